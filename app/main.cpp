@@ -1,0 +1,11 @@
+#include "app/startup.h"
+#include "platform/core/application.h"
+
+int main(int argc, char **argv)
+{
+    prepareEnvironment();
+    platform::core::Application application(argc, argv);
+    application.setApplicationName(QStringLiteral("Glint Wave"));
+    registerForms(application);
+    return application.run();
+}

@@ -1,0 +1,82 @@
+#include "platform/controls/stylebook.h"
+
+#include "platform/controls/cornerbutton.h"
+
+#include <QWidget>
+
+namespace platform::controls {
+
+namespace {
+
+// Marks the windows the sheet paints, so that a plain QWidget rule does not reach every child.
+constexpr char kWindowProperty[] = "glintWindow";
+
+// Controls in a namespace are selected by their class name with "--" for "::".
+// %1 is the corner radius of CornerButton, the same on both axes.
+constexpr char kSheet[] = R"(
+*[glintWindow="true"] {
+    background-color: #f6f6f6;
+    color: #1f1f1f;
+}
+
+platform--controls--CornerButton {
+    color: #1f1f1f;
+    background-color: qlineargradient(x1: 0, y1: 0, x2: 0, y2: 1, stop: 0 #ffffff, stop: 1 #ebebeb);
+    border: 1px solid #a8a8a8;
+    border-radius: %1px;
+    padding: 3px 10px;
+    min-height: 16px;
+}
+platform--controls--CornerButton:hover {
+    border-color: #7c9fc9;
+    background-color: qlineargradient(x1: 0, y1: 0, x2: 0, y2: 1, stop: 0 #f7fbff, stop: 1 #e2edf9);
+}
+platform--controls--CornerButton:pressed {
+    border-color: #5a83b7;
+    background-color: #d4e3f4;
+}
+platform--controls--CornerButton:focus {
+    border-color: #5a83b7;
+}
+platform--controls--CornerButton:disabled {
+    color: #a3a3a3;
+    border-color: #d0d0d0;
+    background-color: #f1f1f1;
+}
+
+platform--controls--ListBox {
+    background-color: #ffffff;
+    color: #1f1f1f;
+    border: 1px solid #b8b8b8;
+    outline: 0;
+}
+platform--controls--ListBox::item:hover:!selected {
+    background-color: #edf3fb;
+}
+platform--controls--ListBox::item:selected {
+    background-color: #cfe1f6;
+    color: #1f1f1f;
+}
+
+platform--controls--SpeedButton {
+    color: #3b3b3b;
+}
+platform--controls--SpeedButton:disabled {
+    color: #b4b4b4;
+}
+)";
+
+} // namespace
+
+QString StyleBook::styleSheet()
+{
+    return QString::fromLatin1(kSheet).arg(CornerButton::kCornerRadius);
+}
+
+void StyleBook::apply(QWidget *window)
+{
+    window->setProperty(kWindowProperty, true);
+    window->setStyleSheet(styleSheet());
+}
+
+} // namespace platform::controls

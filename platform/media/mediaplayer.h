@@ -1,0 +1,60 @@
+// Plays one music file at a time for the windows, which poll its state and times from a timer.
+#pragma once
+
+#include <QMediaPlayer>
+#include <QObject>
+#include <QString>
+
+namespace platform::media {
+
+// Units of 100 ns: 10,000,000 per second.
+using TMediaTime = qint64;
+
+enum class TMediaState { Unavailable, Playing, Stopped };
+
+// The backend loads a file asynchronously. Until it has looked at the file, the player counts as
+// holding it: state() is Stopped, or Playing once play() was called (playback then starts as soon
+// as loading is done), and both times are 0. A file that turns out not to be playable is dropped
+// as soon as the backend says so (a fraction of a second for a local file): state() becomes
+// Unavailable, nothing is raised or shown. A missing file is dropped at once.
+//
+// The getters only read what the backend already holds, so polling them is cheap; they follow
+// playback as long as the owner's thread runs its event loop.
+class MediaPlayer : public QObject
+{
+    Q_OBJECT
+public:
+    explicit MediaPlayer(QObject *parent = nullptr);
+    ~MediaPlayer() override;
+
+    // The path last set, whether or not it could be opened.
+    QString fileName() const { return m_fileName; }
+    // Drops the current media and opens `path`; an empty path leaves the player without media.
+    void setFileName(const QString &path);
+
+    // Starts playback, from the beginning after the end or a stop.
+    void play();
+    // Ends playback and rewinds to the beginning.
+    void stop();
+
+    TMediaState state() const;
+    TMediaTime currentTime() const;
+    TMediaTime duration() const;
+
+private:
+    QMediaPlayer *createBackend();
+    void dropMedia();
+    void onMediaStatusChanged(QMediaPlayer::MediaStatus status);
+    qint64 lengthMs() const;
+
+    // Exists exactly while the player holds media. One that failed on a file is thrown away,
+    // not reused: Qt 6.4's GStreamer player then blocks for a second on its next state change.
+    QMediaPlayer *m_backend = nullptr;
+    QString m_fileName;
+    bool m_atEnd = false;
+    // Length in ms learned when the file played out; the backend may not have known it before
+    // (short MP3s) or may have estimated it slightly off.
+    qint64 m_playedLengthMs = 0;
+};
+
+} // namespace platform::media

@@ -1,0 +1,2 @@
+#include "platform/tethering/tetheringappprofile.h"
+#include "platform/tethering/tetheringmanager.h"

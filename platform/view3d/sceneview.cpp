@@ -1,0 +1,416 @@
+#include "platform/view3d/sceneview.h"
+
+#include "platform/core/errorreport.h"
+#include "platform/scene/layer3d.h"
+#include "platform/scene/light.h"
+#include "platform/scene/material.h"
+#include "platform/scene/scene.h"
+#include "platform/scene/shape.h"
+#include "platform/scene/text3d.h"
+#include "platform/view3d/imagetexture.h"
+#include "platform/view3d/meshrenderer.h"
+#include "platform/view3d/shapemeshes.h"
+#include "platform/view3d/viewcoordinates.h"
+
+#include <Qt3DCore/QEntity>
+#include <Qt3DCore/QTransform>
+#include <Qt3DExtras/QDiffuseSpecularMaterial>
+#include <Qt3DExtras/QForwardRenderer>
+#include <Qt3DExtras/Qt3DWindow>
+#include <Qt3DLogic/QFrameAction>
+#include <Qt3DRender/QCamera>
+#include <Qt3DRender/QDirectionalLight>
+#include <Qt3DRender/QGeometryRenderer>
+#include <Qt3DRender/QRenderCapture>
+#include <Qt3DRender/QRenderSettings>
+#include <Qt3DRender/QTexture>
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <limits>
+
+namespace platform::view3d {
+
+namespace {
+
+constexpr float kCameraDistance = 20.0f;
+constexpr float kFieldOfView = 60.0f;
+
+QColor colourOf(QRgb argb)
+{
+    return QColor::fromRgba(argb);
+}
+
+// Distance along the ray to the unit box [-0.5, 0.5]^3, or a negative value when it misses.
+float hitUnitBox(const QVector3D &origin, const QVector3D &direction)
+{
+    float near = -std::numeric_limits<float>::infinity();
+    float far = std::numeric_limits<float>::infinity();
+    for (int axis = 0; axis < 3; ++axis) {
+        const float o = origin[axis];
+        const float d = direction[axis];
+        if (qFuzzyIsNull(d)) {
+            if (o < -0.5f || o > 0.5f)
+                return -1;
+            continue;
+        }
+        float t1 = (-0.5f - o) / d;
+        float t2 = (0.5f - o) / d;
+        if (t1 > t2)
+            std::swap(t1, t2);
+        near = std::max(near, t1);
+        far = std::min(far, t2);
+        if (near > far)
+            return -1;
+    }
+    return far < 0 ? -1 : std::max(near, 0.0f);
+}
+
+} // namespace
+
+SceneView::SceneView(scene::Scene *scene, QWidget *parent)
+    : QWidget(parent), m_scene(scene), m_window(new Qt3DExtras::Qt3DWindow), m_root(new Qt3DCore::QEntity)
+{
+    m_container = QWidget::createWindowContainer(m_window, this);
+    m_container->setFocusPolicy(Qt::StrongFocus);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_container);
+
+    // The scene is drawn again only when it changes: a software renderer cannot afford a
+    // steady 60 frames of an unchanged picture.
+    m_window->renderSettings()->setRenderPolicy(Qt3DRender::QRenderSettings::OnDemand);
+    m_capture = new Qt3DRender::QRenderCapture;
+    m_window->activeFrameGraph()->setParent(m_capture);
+    m_window->setActiveFrameGraph(m_capture);
+
+    auto *frames = new Qt3DLogic::QFrameAction(m_root);
+    m_root->addComponent(frames);
+    connect(frames, &Qt3DLogic::QFrameAction::triggered, this, &SceneView::onFrame);
+
+    m_window->installEventFilter(this);
+    m_window->setRootEntity(m_root);
+    updateCamera();
+    updateBackground();
+
+    for (scene::SceneNode *child : m_scene->children())
+        syncTree(child);
+    connect(m_scene, &scene::Scene::nodeChanged, this, &SceneView::onNodeChanged);
+}
+
+SceneView::~SceneView()
+{
+    disconnect(m_scene, nullptr, this, nullptr);
+}
+
+void SceneView::onNodeChanged(scene::SceneNode *node, scene::Change change)
+{
+    if (node == m_scene) {
+        if (change == scene::Change::Appearance)
+            updateBackground();
+        else if (change == scene::Change::Children)
+            for (scene::SceneNode *child : m_scene->children())
+                syncTree(child);
+        return;
+    }
+    if (change == scene::Change::Children) {
+        for (scene::SceneNode *child : node->children())
+            syncTree(child);
+        return;
+    }
+    auto *object = dynamic_cast<scene::Object3D *>(node);
+    NodeEntities *entities = entitiesOf(node);
+    if (!object || !entities)
+        return;
+    switch (change) {
+    case scene::Change::Transform:
+    case scene::Change::Size:
+    case scene::Change::Repaint:
+        updateTransform(object, *entities);
+        updateLight(object, *entities);
+        break;
+    case scene::Change::Appearance:
+        if (auto *shape = dynamic_cast<scene::Shape *>(object))
+            buildShape(shape, *entities);
+        updateLight(object, *entities);
+        break;
+    case scene::Change::Children:
+        break;
+    }
+}
+
+SceneView::NodeEntities *SceneView::entitiesOf(scene::SceneNode *node)
+{
+    auto it = m_entities.find(node);
+    return it == m_entities.end() ? nullptr : &it.value();
+}
+
+void SceneView::syncTree(scene::SceneNode *node)
+{
+    auto *object = dynamic_cast<scene::Object3D *>(node);
+    if (!object)
+        return;
+    NodeEntities &entities = ensureEntities(object);
+    Qt3DCore::QEntity *parentEntity = m_root;
+    if (NodeEntities *parent = entitiesOf(node->parent()))
+        parentEntity = parent->frame;
+    if (entities.frame->parent() != parentEntity)
+        entities.frame->setParent(parentEntity);
+    updateTransform(object, entities);
+    for (scene::SceneNode *child : node->children())
+        syncTree(child);
+}
+
+SceneView::NodeEntities &SceneView::ensureEntities(scene::Object3D *object)
+{
+    auto it = m_entities.find(object);
+    if (it != m_entities.end())
+        return it.value();
+    NodeEntities entities;
+    entities.frame = new Qt3DCore::QEntity(m_root);
+    entities.frameTransform = new Qt3DCore::QTransform;
+    entities.frame->addComponent(entities.frameTransform);
+    entities.box = new Qt3DCore::QEntity(entities.frame);
+    entities.boxTransform = new Qt3DCore::QTransform;
+    entities.box->addComponent(entities.boxTransform);
+    NodeEntities &stored = m_entities.insert(object, entities).value();
+    if (auto *shape = dynamic_cast<scene::Shape *>(object))
+        buildShape(shape, stored);
+    if (dynamic_cast<scene::Light *>(object)) {
+        stored.light = new Qt3DRender::QDirectionalLight;
+        stored.frame->addComponent(stored.light);
+        updateLight(object, stored);
+    }
+    return stored;
+}
+
+void SceneView::buildShape(scene::Shape *shape, NodeEntities &entities)
+{
+    if (shape->kind() == scene::ShapeKind::Text) {
+        rebuildText(shape, entities);
+        return;
+    }
+    if (entities.meshes.empty()) {
+        MeshData mesh;
+        switch (shape->kind()) {
+        case scene::ShapeKind::Cube: mesh = cubeMesh(); break;
+        case scene::ShapeKind::Sphere: mesh = sphereMesh(); break;
+        case scene::ShapeKind::Cone: mesh = coneMesh(); break;
+        case scene::ShapeKind::RoundCube: mesh = roundCubeMesh(); break;
+        case scene::ShapeKind::Plane: mesh = planeMesh(); break;
+        case scene::ShapeKind::Disk: mesh = diskMesh(); break;
+        case scene::ShapeKind::Text: break;
+        }
+        auto *part = new Qt3DCore::QEntity(entities.box);
+        auto *renderer = makeMeshRenderer(mesh, part);
+        part->addComponent(renderer);
+        entities.meshes.push_back(renderer);
+    }
+    auto *part = static_cast<Qt3DCore::QEntity *>(entities.meshes.front()->parent());
+    for (auto *old : part->componentsOfType<Qt3DRender::QMaterial>())
+        part->removeComponent(old);
+    if (auto *material = materialFor(shape->material()))
+        part->addComponent(material);
+}
+
+void SceneView::rebuildText(scene::Shape *shape, NodeEntities &entities)
+{
+    auto *text = static_cast<scene::Text3D *>(shape);
+    if (entities.meshes.empty() || entities.meshedText != text->text()) {
+        const TextMeshes meshes = textMeshes(text->text(), QFont(QStringLiteral("DejaVu Sans")));
+        const MeshData *parts[] = {&meshes.front, &meshes.back, &meshes.shaft};
+        if (entities.meshes.empty()) {
+            for (const MeshData *mesh : parts) {
+                auto *part = new Qt3DCore::QEntity(entities.box);
+                auto *renderer = makeMeshRenderer(*mesh, part);
+                part->addComponent(renderer);
+                entities.meshes.push_back(renderer);
+            }
+        } else {
+            for (size_t i = 0; i < 3; ++i)
+                updateMeshRenderer(entities.meshes[i], *parts[i]);
+        }
+        entities.meshedText = text->text();
+    }
+    scene::Material *materials[] = {text->frontMaterial(), text->backMaterial(), text->shaftMaterial()};
+    for (size_t i = 0; i < 3; ++i) {
+        auto *part = static_cast<Qt3DCore::QEntity *>(entities.meshes[i]->parent());
+        for (auto *old : part->componentsOfType<Qt3DRender::QMaterial>())
+            part->removeComponent(old);
+        if (auto *material = materialFor(materials[i]))
+            part->addComponent(material);
+    }
+}
+
+Qt3DRender::QMaterial *SceneView::materialFor(scene::Material *material)
+{
+    if (!material)
+        return nullptr;
+    auto it = m_materials.find(material);
+    if (it != m_materials.end())
+        return it->material;
+    auto *texture = new Qt3DRender::QTexture2D(m_root);
+    texture->setMinificationFilter(Qt3DRender::QAbstractTexture::LinearMipMapLinear);
+    texture->setMagnificationFilter(Qt3DRender::QAbstractTexture::Linear);
+    texture->setGenerateMipMaps(true);
+    auto *image = new ImageTexture(texture);
+    texture->addTextureImage(image);
+    auto *qtMaterial = new Qt3DExtras::QDiffuseSpecularMaterial(m_root);
+    qtMaterial->setDiffuse(QVariant::fromValue<Qt3DRender::QAbstractTexture *>(texture));
+    m_materials.insert(material, MaterialEntry{qtMaterial, image});
+    connect(material, &scene::Material::changed, this, [this, material] { updateMaterial(material); });
+    connect(material, &QObject::destroyed, this, [this, material] { m_materials.remove(material); });
+    updateMaterial(material);
+    return qtMaterial;
+}
+
+void SceneView::updateMaterial(scene::Material *material)
+{
+    auto it = m_materials.find(material);
+    if (it == m_materials.end())
+        return;
+    it->material->setAmbient(colourOf(material->ambient()));
+    it->material->setSpecular(colourOf(material->specular()));
+    it->material->setShininess(material->shininess());
+    it->texture->setImage(material->texture());
+}
+
+void SceneView::updateTransform(scene::Object3D *object, NodeEntities &entities)
+{
+    entities.frameTransform->setMatrix(frameMatrix(*object));
+    entities.boxTransform->setScale3D(QVector3D(object->width(), object->height(), object->depth()));
+}
+
+void SceneView::updateLight(scene::Object3D *object, NodeEntities &entities)
+{
+    auto *light = dynamic_cast<scene::Light *>(object);
+    if (!light || !entities.light)
+        return;
+    // A light shines along its own -Z axis, turned with the light: unturned, it lights the
+    // faces that look at the viewer.
+    const QMatrix4x4 world = worldFrameMatrix(*light);
+    entities.light->setWorldDirection(world.mapVector(QVector3D(0, 0, 1)).normalized());
+    entities.light->setColor(colourOf(light->color()));
+    entities.light->setIntensity(1.0f);
+}
+
+void SceneView::updateBackground()
+{
+    auto *renderer = static_cast<Qt3DExtras::QForwardRenderer *>(m_window->defaultFrameGraph());
+    renderer->setClearColor(colourOf(m_scene->backgroundColor()));
+}
+
+void SceneView::updateCamera()
+{
+    Qt3DRender::QCamera *camera = m_window->camera();
+    const float aspect = height() > 0 ? float(width()) / float(height()) : 1.0f;
+    camera->lens()->setPerspectiveProjection(kFieldOfView, aspect, 0.1f, 1000.0f);
+    camera->setPosition(QVector3D(0, 0, kCameraDistance));
+    camera->setViewCenter(QVector3D(0, 0, 0));
+    camera->setUpVector(QVector3D(0, 1, 0));
+}
+
+void SceneView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    updateCamera();
+}
+
+QMatrix4x4 SceneView::viewMatrix() const
+{
+    return m_window->camera()->viewMatrix();
+}
+
+QMatrix4x4 SceneView::projectionMatrix() const
+{
+    QMatrix4x4 projection;
+    const float aspect = height() > 0 ? float(width()) / float(height()) : 1.0f;
+    projection.perspective(kFieldOfView, aspect, 0.1f, 1000.0f);
+    return projection;
+}
+
+QPointF SceneView::project(const QVector3D &modelPoint) const
+{
+    const QVector3D clip = (projectionMatrix() * viewMatrix()).map(toViewSpace(modelPoint));
+    return {(clip.x() + 1.0) * 0.5 * width(), (1.0 - clip.y()) * 0.5 * height()};
+}
+
+QPointF SceneView::projectBoxPoint(const scene::Object3D &object, const QVector3D &unitPoint) const
+{
+    const QVector3D world = worldBoxMatrix(object).map(unitPoint);
+    const QVector3D clip = (projectionMatrix() * viewMatrix()).map(world);
+    return {(clip.x() + 1.0) * 0.5 * width(), (1.0 - clip.y()) * 0.5 * height()};
+}
+
+scene::Shape *SceneView::shapeAt(const QPoint &pixel) const
+{
+    const QMatrix4x4 inverseViewProjection = (projectionMatrix() * viewMatrix()).inverted();
+    const float x = 2.0f * float(pixel.x()) / float(width()) - 1.0f;
+    const float y = 1.0f - 2.0f * float(pixel.y()) / float(height());
+    const QVector3D nearPoint = inverseViewProjection.map(QVector3D(x, y, -1));
+    const QVector3D farPoint = inverseViewProjection.map(QVector3D(x, y, 1));
+
+    scene::Shape *nearest = nullptr;
+    float nearestDistance = std::numeric_limits<float>::infinity();
+    for (auto it = m_entities.cbegin(); it != m_entities.cend(); ++it) {
+        auto *shape = dynamic_cast<scene::Shape *>(it.key());
+        if (!shape || shape->scene() != m_scene)
+            continue;
+        const QMatrix4x4 toLocal = worldBoxMatrix(*shape).inverted();
+        const QVector3D origin = toLocal.map(nearPoint);
+        const QVector3D direction = toLocal.map(farPoint) - origin;
+        const float t = hitUnitBox(origin, direction);
+        if (t >= 0 && t < nearestDistance) {
+            nearestDistance = t;
+            nearest = shape;
+        }
+    }
+    return nearest;
+}
+
+bool SceneView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_window) {
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            auto *mouse = static_cast<QMouseEvent *>(event);
+            if (scene::Shape *shape = shapeAt(mouse->position().toPoint()); shape && shape->onDblClick())
+                core::dispatchEvent(shape->onDblClick());
+            return true;
+        }
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+            // Keys typed into the 3D view belong to the window that holds it.
+            QCoreApplication::sendEvent(window(), event);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void SceneView::onFrame()
+{
+    if (!m_window->isExposed())
+        return;
+    for (auto it = m_entities.cbegin(); it != m_entities.cend(); ++it) {
+        if (auto *layer = dynamic_cast<scene::Layer3D *>(it.key()); layer && layer->scene() == m_scene)
+            layer->drawn();
+    }
+}
+
+QImage SceneView::captureFrame(int timeoutMs)
+{
+    Qt3DRender::QRenderCaptureReply *reply = m_capture->requestCapture();
+    QEventLoop loop;
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    connect(reply, &Qt3DRender::QRenderCaptureReply::completed, &loop, &QEventLoop::quit);
+    if (!reply->isComplete())
+        loop.exec();
+    QImage image = reply->isComplete() ? reply->image() : QImage();
+    delete reply;
+    return image;
+}
+
+} // namespace platform::view3d

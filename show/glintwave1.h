@@ -1,0 +1,116 @@
+// The show window: the 3D scene with its row of seven textured shapes, the turning centre layer,
+// the show's public state, its timers and media player.
+#pragma once
+
+#include "platform/core/form.h"
+#include "platform/core/timer.h"
+#include "platform/media/mediaplayer.h"
+#include "platform/scene/floatanimation.h"
+#include "platform/scene/layer3d.h"
+#include "platform/scene/light.h"
+#include "platform/scene/material.h"
+#include "platform/scene/scene.h"
+#include "platform/scene/shape.h"
+#include "platform/scene/text3d.h"
+#include "platform/tethering/tetheringappprofile.h"
+#include "platform/tethering/tetheringmanager.h"
+
+#include <QLineEdit>
+#include <array>
+
+namespace platform::view3d {
+class SceneView;
+}
+
+class TGlintwave1 : public platform::core::Form
+{
+    Q_OBJECT
+public:
+    TGlintwave1();
+    ~TGlintwave1() override;
+
+    // The window's own scene: the parent of the shapes in the row.
+    platform::scene::Scene Form3D{QStringLiteral("Glintwave1")};
+
+    platform::scene::Layer3D Layer3D3{QStringLiteral("Layer3D3")};
+    platform::scene::FloatAnimation FloatAnimation1{QStringLiteral("FloatAnimation1")};
+    platform::scene::Layer3D Layer3D4{QStringLiteral("Layer3D4")};
+    QLineEdit *Edit1 = nullptr;
+    platform::media::MediaPlayer MediaPlayer1;
+    platform::core::Timer Timer1{5000};
+    platform::core::Timer Timer2{3000};
+
+    platform::scene::Material LightMaterialSource1{QStringLiteral("LightMaterialSource1")};
+    platform::scene::Material LightMaterialSource2{QStringLiteral("LightMaterialSource2")};
+    platform::scene::Material LightMaterialSource3{QStringLiteral("LightMaterialSource3")};
+    platform::scene::Material LightMaterialSource4{QStringLiteral("LightMaterialSource4")};
+    platform::scene::Material LightMaterialSource5{QStringLiteral("LightMaterialSource5")};
+    platform::scene::Material LightMaterialSource6{QStringLiteral("LightMaterialSource6")};
+    platform::scene::Material LightMaterialSource7{QStringLiteral("LightMaterialSource7")};
+
+    platform::scene::Shape Cone1{platform::scene::ShapeKind::Cone, QStringLiteral("Cone1")};
+    platform::scene::Shape Cube1{platform::scene::ShapeKind::Cube, QStringLiteral("Cube1")};
+    platform::scene::Shape Disk1{platform::scene::ShapeKind::Disk, QStringLiteral("Disk1")};
+    platform::scene::Shape Plane1{platform::scene::ShapeKind::Plane, QStringLiteral("Plane1")};
+    platform::scene::Shape RoundCube1{platform::scene::ShapeKind::RoundCube, QStringLiteral("RoundCube1")};
+    platform::scene::Shape Sphere1{platform::scene::ShapeKind::Sphere, QStringLiteral("Sphere1")};
+    platform::scene::Text3D Text3D1{QStringLiteral("Text3D1")};
+
+    platform::scene::Light Light1{QStringLiteral("Light1")};
+    platform::scene::Light Light2{QStringLiteral("Light2")};
+    platform::scene::Light Light3{QStringLiteral("Light3")};
+    platform::scene::Light Light4{QStringLiteral("Light4")};
+
+    platform::tethering::TetheringManager TethMangr1;
+    platform::tethering::TetheringAppProfile TetheringAppProfile1{&TethMangr1};
+
+    bool SKIP_FLG = false;
+    int PICTURE_CTN = 0;
+    int CURPATH_CTN = 0;
+    int MUSIC_CTN = 0;
+    int MPLAY_CTN = 0;
+    int SHAPE_FLG = 0;
+    float HLDDEPTH = 0;
+    float HLDHEIGHT = 0;
+    float HLDWIDTH = 0;
+    QString CURRENT_PATH;
+    QString WKFILTER;
+    QString WKFILTER2;
+    bool CANCEL_FLG = false;
+    std::array<QString, 93> MUSIC_ARR;
+    std::array<QString, 193> PICTURE_ARR;
+
+    void Form3DCreate(QObject *Sender);
+    void Form3DShow(QObject *Sender);
+    void Form3DCloseQuery(QObject *Sender, bool &CanClose);
+    void Form3DKeyDown(QObject *Sender, quint16 &Key, QChar &KeyChar, Qt::KeyboardModifiers Shift);
+    void Form3DResize(QObject *Sender);
+
+    void ReSetParents();
+    void Cube1DblClick(QObject *Sender);
+    void Sphere1DblClick(QObject *Sender);
+    void Cone1DblClick(QObject *Sender);
+    void RoundCube1DblClick(QObject *Sender);
+    void Disk1DblClick(QObject *Sender);
+    void Plane1DblClick(QObject *Sender);
+    void Text3D1DblClick(QObject *Sender);
+
+    // The tethering steps of the show and close handlers; they belong to the picture exchange.
+    void SwitchTetheringOn();
+    void SwitchTetheringOff();
+
+    platform::view3d::SceneView *view() const { return m_view; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void buildScene();
+    void placeInCentre(platform::scene::Shape &shape, int shapeNumber);
+    void placeEdit1();
+
+    platform::view3d::SceneView *m_view = nullptr;
+};
+
+extern TGlintwave1 *Glintwave1;

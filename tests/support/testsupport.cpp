@@ -1,0 +1,29 @@
+#include "tests/support/testsupport.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QThread>
+
+namespace testsupport {
+
+Sandbox::Sandbox() = default;
+
+bool waitUntil(const std::function<bool()> &done, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+QString testDataPath(const QString &name)
+{
+    return QDir(qEnvironmentVariable("GLINT_TEST_DATA")).filePath(name);
+}
+
+} // namespace testsupport

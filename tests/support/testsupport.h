@@ -1,0 +1,28 @@
+// Helpers shared by all test executables: a sandbox folder, waiting for a condition, test data.
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+#include <functional>
+
+namespace testsupport {
+
+// A fresh folder that is removed when the Sandbox goes out of scope.
+class Sandbox
+{
+public:
+    Sandbox();
+    QString path() const { return m_dir.path(); }
+    QString filePath(const QString &name) const { return m_dir.filePath(name); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// Spins the event loop until `done` holds or `timeoutMs` passes; returns whether it held.
+bool waitUntil(const std::function<bool()> &done, int timeoutMs = 10000);
+
+// Folder of checked-in test data of the current test area (set by CTest).
+QString testDataPath(const QString &name);
+
+} // namespace testsupport

@@ -7,6 +7,7 @@
 #include <QResizeEvent>
 #include <QShowEvent>
 #include <QTimer>
+#include <QWindow>
 
 TGlintwave1 *Glintwave1 = nullptr;
 
@@ -214,6 +215,6 @@ void TGlintwave1::placeEdit1()
     const QPointF topLeft = m_view->projectBoxPoint(Layer3D4, QVector3D(-0.5f, 0.5f, 0));
     const QPointF bottomRight = m_view->projectBoxPoint(Layer3D4, QVector3D(0.5f, -0.5f, 0));
     Edit1->setGeometry(QRectF(topLeft, bottomRight).normalized().toRect());
-    // The view's native surface appears only once the window is shown; stay above it.
-    QTimer::singleShot(0, Edit1, [edit = Edit1] { edit->raise(); });
+    Edit1->raise();
+    QTimer::singleShot(1000, Edit1, [edit = Edit1] { if (edit->windowHandle()) edit->windowHandle()->raise(); });
 }

@@ -35,7 +35,7 @@ void MediaPlayer::setFileName(const QString &path)
         return;
     }
     if (m_backend)
-        m_backend->setSource(QUrl()); // otherwise setting the same file again would keep it playing
+        m_backend->setSource(QUrl()); // a file set again is read afresh; it may have changed
     else
         m_backend = createBackend();
     m_backend->setSource(QUrl::fromLocalFile(info.absoluteFilePath()));

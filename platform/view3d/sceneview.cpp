@@ -75,6 +75,9 @@ float hitUnitBox(const QVector3D &origin, const QVector3D &direction)
 SceneView::SceneView(scene::Scene *scene, QWidget *parent)
     : QWidget(parent), m_scene(scene), m_window(new Qt3DExtras::Qt3DWindow), m_root(new Qt3DCore::QEntity)
 {
+    // Native, so that the 3D surface stays inside this widget's own window and native siblings
+    // (an edit box over the scene) can be stacked above it.
+    setAttribute(Qt::WA_NativeWindow);
     m_container = QWidget::createWindowContainer(m_window, this);
     m_container->setFocusPolicy(Qt::StrongFocus);
     auto *layout = new QVBoxLayout(this);
@@ -84,6 +87,8 @@ SceneView::SceneView(scene::Scene *scene, QWidget *parent)
     // The scene is drawn again only when it changes: a software renderer cannot afford a
     // steady 60 frames of an unchanged picture.
     m_window->renderSettings()->setRenderPolicy(Qt3DRender::QRenderSettings::OnDemand);
+    // Pictures are shown with their own colours: no gamma step on top of the lighting.
+    static_cast<Qt3DExtras::QForwardRenderer *>(m_window->defaultFrameGraph())->setGamma(1.0f);
     m_capture = new Qt3DRender::QRenderCapture;
     m_window->activeFrameGraph()->setParent(m_capture);
     m_window->setActiveFrameGraph(m_capture);
@@ -274,7 +279,12 @@ void SceneView::updateMaterial(scene::Material *material)
     if (it == m_materials.end())
         return;
     it->material->setAmbient(colourOf(material->ambient()));
-    it->material->setSpecular(colourOf(material->specular()));
+    // Qt3D scales the Phong highlight by (shininess + 2) / 2 to conserve energy; take that out
+    // again so a specular colour means what it does in the classic model.
+    const float normalisation = (material->shininess() + 2.0f) / 2.0f;
+    const QColor specular = colourOf(material->specular());
+    it->material->setSpecular(QColor::fromRgbF(specular.redF() / normalisation, specular.greenF() / normalisation,
+                                               specular.blueF() / normalisation));
     it->material->setShininess(material->shininess());
     it->texture->setImage(material->texture());
 }
@@ -295,7 +305,7 @@ void SceneView::updateLight(scene::Object3D *object, NodeEntities &entities)
     const QMatrix4x4 world = worldFrameMatrix(*light);
     entities.light->setWorldDirection(world.mapVector(QVector3D(0, 0, 1)).normalized());
     entities.light->setColor(colourOf(light->color()));
-    entities.light->setIntensity(1.0f);
+    entities.light->setIntensity(0.5f);
 }
 
 void SceneView::updateBackground()

@@ -22,44 +22,62 @@ constexpr int pollTickMs = 3000;
 // Loading a local file and playing a second of audio fit well within this.
 constexpr int playTimeoutMs = 10000;
 
-enum class AudioFormat { Wav, Mp3 };
+enum class AudioFormat { Wav, Au, Mp3 };
 
-void appendLe16(QByteArray &bytes, quint16 value)
+void appendWord(QByteArray &bytes, quint16 value, QSysInfo::Endian order)
 {
     char raw[2];
-    qToLittleEndian(value, raw);
+    if (order == QSysInfo::LittleEndian)
+        qToLittleEndian(value, raw);
+    else
+        qToBigEndian(value, raw);
     bytes.append(raw, 2);
 }
 
-void appendLe32(QByteArray &bytes, quint32 value)
+void appendLong(QByteArray &bytes, quint32 value, QSysInfo::Endian order)
 {
     char raw[4];
-    qToLittleEndian(value, raw);
+    if (order == QSysInfo::LittleEndian)
+        qToLittleEndian(value, raw);
+    else
+        qToBigEndian(value, raw);
     bytes.append(raw, 4);
 }
 
-// A mono 16-bit PCM WAV holding a 440 Hz sine.
-void writeWav(const QString &path, double seconds)
+// A mono 16-bit PCM file holding a 440 Hz sine, as WAV or as Sun AU.
+void writeTone(const QString &path, double seconds, AudioFormat format = AudioFormat::Wav)
 {
     const quint32 rate = 22050;
+    const auto order = format == AudioFormat::Wav ? QSysInfo::LittleEndian : QSysInfo::BigEndian;
     const auto frames = static_cast<quint32>(std::lround(seconds * rate));
     QByteArray samples;
     for (quint32 i = 0; i < frames; ++i) {
         const double value = 0.3 * std::sin(2 * std::numbers::pi * 440 * i / rate);
-        appendLe16(samples, static_cast<quint16>(static_cast<qint16>(std::lround(value * 32767))));
+        appendWord(samples, static_cast<quint16>(static_cast<qint16>(std::lround(value * 32767))), order);
     }
-    QByteArray bytes("RIFF");
-    appendLe32(bytes, 36 + samples.size());
-    bytes.append("WAVEfmt ");
-    appendLe32(bytes, 16);
-    appendLe16(bytes, 1);
-    appendLe16(bytes, 1);
-    appendLe32(bytes, rate);
-    appendLe32(bytes, rate * 2);
-    appendLe16(bytes, 2);
-    appendLe16(bytes, 16);
-    bytes.append("data");
-    appendLe32(bytes, samples.size());
+
+    QByteArray bytes;
+    if (format == AudioFormat::Wav) {
+        bytes.append("RIFF");
+        appendLong(bytes, 36 + samples.size(), order);
+        bytes.append("WAVEfmt ");
+        appendLong(bytes, 16, order);
+        appendWord(bytes, 1, order); // PCM
+        appendWord(bytes, 1, order); // channels
+        appendLong(bytes, rate, order);
+        appendLong(bytes, rate * 2, order);
+        appendWord(bytes, 2, order); // bytes per frame
+        appendWord(bytes, 16, order);
+        bytes.append("data");
+        appendLong(bytes, samples.size(), order);
+    } else {
+        bytes.append(".snd");
+        appendLong(bytes, 24, order); // header size
+        appendLong(bytes, samples.size(), order);
+        appendLong(bytes, 3, order); // 16-bit linear PCM
+        appendLong(bytes, rate, order);
+        appendLong(bytes, 1, order); // channels
+    }
     bytes.append(samples);
 
     QFile file(path);
@@ -102,6 +120,7 @@ private Q_SLOTS:
     void unplayableFileLeavesNoMedia();
     void newFileReplacesOldMedia_data();
     void newFileReplacesOldMedia();
+    void fileSetAgainIsReadAfresh();
 
 private:
     testsupport::Sandbox m_sandbox;
@@ -121,24 +140,28 @@ void MediaPlayerTest::holdsNoMediaAtStart()
 
 void MediaPlayerTest::playsFileToItsEnd_data()
 {
+    QTest::addColumn<QString>("name");
     QTest::addColumn<AudioFormat>("format");
     QTest::addColumn<double>("seconds");
     QTest::addColumn<int>("toleranceMs");
 
-    QTest::newRow("wav") << AudioFormat::Wav << 0.7 << 5;
-    // Too short for the backend to estimate its length while it plays; MP3 also pads a frame.
-    QTest::newRow("mp3 of unknown length") << AudioFormat::Mp3 << 0.6 << 80;
+    QTest::newRow("wav") << "tone.wav" << AudioFormat::Wav << 0.7 << 2;
+    // GStreamer reports the end a millisecond short of the length it announced.
+    QTest::newRow("au, end reported short of its length") << "tone.au" << AudioFormat::Au << 0.6 << 2;
+    // The backend may learn the length only at the end; the encoder adds up to two frames.
+    QTest::newRow("mp3") << "tone.mp3" << AudioFormat::Mp3 << 0.6 << 80;
 }
 
 void MediaPlayerTest::playsFileToItsEnd()
 {
+    QFETCH(QString, name);
     QFETCH(AudioFormat, format);
     QFETCH(double, seconds);
     QFETCH(int, toleranceMs);
 
-    const QString path = m_sandbox.filePath(format == AudioFormat::Wav ? "tone.wav" : "tone.mp3");
-    if (format == AudioFormat::Wav)
-        writeWav(path, seconds);
+    const QString path = m_sandbox.filePath(name);
+    if (format != AudioFormat::Mp3)
+        writeTone(path, seconds, format);
     else if (!writeMp3(path, seconds))
         QSKIP("sox cannot write MP3 here");
 
@@ -186,7 +209,7 @@ void MediaPlayerTest::playsFileToItsEnd()
 void MediaPlayerTest::stopEndsPlaybackAndPlayStartsAgain()
 {
     const QString path = m_sandbox.filePath("stop.wav");
-    writeWav(path, 1.0);
+    writeTone(path, 1.0);
 
     MediaPlayer player;
     player.setFileName(path);
@@ -290,8 +313,8 @@ void MediaPlayerTest::newFileReplacesOldMedia()
     QFETCH(TMediaState, expectedState);
     QFETCH(TMediaTime, expectedDuration);
 
-    writeWav(m_sandbox.filePath("long.wav"), 1.0);
-    writeWav(m_sandbox.filePath("short.wav"), 0.5);
+    writeTone(m_sandbox.filePath("long.wav"), 1.0);
+    writeTone(m_sandbox.filePath("short.wav"), 0.5);
     QFile bad(m_sandbox.filePath("bad.mp3"));
     QVERIFY(bad.open(QIODevice::WriteOnly));
     bad.write(QByteArray(2048, '\x5a'));
@@ -326,6 +349,20 @@ void MediaPlayerTest::newFileReplacesOldMedia()
         QVERIFY(testsupport::waitUntil([&] { return player.currentTime() > 0; }, playTimeoutMs));
         QCOMPARE(player.state(), TMediaState::Playing);
     }
+}
+
+void MediaPlayerTest::fileSetAgainIsReadAfresh()
+{
+    const QString path = m_sandbox.filePath("changing.wav");
+    writeTone(path, 0.5);
+    MediaPlayer player;
+    player.setFileName(path);
+    QVERIFY(testsupport::waitUntil([&] { return player.duration() > 0; }, pollTickMs));
+    QCOMPARE(player.duration(), ticksPerSecond / 2);
+
+    writeTone(path, 1.0);
+    player.setFileName(path);
+    QVERIFY(testsupport::waitUntil([&] { return player.duration() == ticksPerSecond; }, pollTickMs));
 }
 
 QTEST_GUILESS_MAIN(MediaPlayerTest)

@@ -1,0 +1,139 @@
+// Captured frames of the show window: every shape shows its own default picture, upright.
+#include "platform/view3d/sceneview.h"
+#include "show/glintwave1.h"
+#include "tests/support/apptestmain.h"
+#include "tests/support/testsupport.h"
+
+#include <QColor>
+#include <QElapsedTimer>
+#include <QTest>
+
+namespace {
+
+platform::core::Application &app()
+{
+    return *platform::core::Application::instance();
+}
+
+// Each default picture is one hue above its middle and the opposite hue below it; picture n
+// (on material n) has the upper hue 25 * (n - 1) degrees (resources/pictures/makepictures.cpp).
+int upperHueOfPicture(int number)
+{
+    return 25 * (number - 1);
+}
+
+int hueDistance(int a, int b)
+{
+    const int d = std::abs(a - b) % 360;
+    return std::min(d, 360 - d);
+}
+
+struct HueSplit
+{
+    int upperPixels = 0;
+    int lowerPixels = 0;
+    double upperMeanY = 0;
+    double lowerMeanY = 0;
+    QString describe() const
+    {
+        return QStringLiteral("upper %1 px at y %2, lower %3 px at y %4")
+            .arg(upperPixels)
+            .arg(upperMeanY, 0, 'f', 1)
+            .arg(lowerPixels)
+            .arg(lowerMeanY, 0, 'f', 1);
+    }
+    bool upright() const { return upperPixels >= 6 && lowerPixels >= 6 && upperMeanY < lowerMeanY; }
+};
+
+// Counts the pixels inside the shape's projected box that carry the picture's upper or lower hue.
+HueSplit hueSplit(const QImage &frame, const platform::view3d::SceneView &view,
+                  const platform::scene::Object3D &shape, int upperHue)
+{
+    QRectF box;
+    for (float x : {-0.5f, 0.5f})
+        for (float y : {-0.5f, 0.5f})
+            for (float z : {-0.5f, 0.5f}) {
+                const QPointF p = view.projectBoxPoint(shape, QVector3D(x, y, z));
+                box = box.isNull() ? QRectF(p, QSizeF(1, 1)) : box.united(QRectF(p, QSizeF(1, 1)));
+            }
+    const QRect area = box.toAlignedRect().intersected(frame.rect());
+    HueSplit split;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = QColor::fromRgb(frame.pixel(x, y)).toHsv();
+            if (c.hsvSaturationF() < 0.35 || c.valueF() < 0.15)
+                continue;
+            if (hueDistance(c.hsvHue(), upperHue) <= 12) {
+                ++split.upperPixels;
+                split.upperMeanY += y;
+            } else if (hueDistance(c.hsvHue(), (upperHue + 180) % 360) <= 12) {
+                ++split.lowerPixels;
+                split.lowerMeanY += y;
+            }
+        }
+    }
+    if (split.upperPixels)
+        split.upperMeanY /= split.upperPixels;
+    if (split.lowerPixels)
+        split.lowerMeanY /= split.lowerPixels;
+    return split;
+}
+
+} // namespace
+
+class RenderTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        app().createForms();
+        app().showMainForm();
+        // A still centre: switched off, the turn rests where a run ends, facing the viewer.
+        Glintwave1->FloatAnimation1.setEnabled(false);
+    }
+    void cleanup() { app().destroyForms(); }
+
+    void everyShapeShowsItsOwnPictureUpright_data()
+    {
+        QTest::addColumn<QString>("shapeName");
+        QTest::addColumn<int>("pictureNumber");
+        QTest::addRow("cube in the centre") << "Cube1" << 1;
+        QTest::addRow("sphere") << "Sphere1" << 2;
+        QTest::addRow("cone") << "Cone1" << 3;
+        QTest::addRow("rounded cube") << "RoundCube1" << 4;
+        QTest::addRow("plane") << "Plane1" << 5;
+        QTest::addRow("disk") << "Disk1" << 6;
+        QTest::addRow("3D text front") << "Text3D1" << 7;
+    }
+    void everyShapeShowsItsOwnPictureUpright()
+    {
+        QFETCH(QString, shapeName);
+        QFETCH(int, pictureNumber);
+        TGlintwave1 &show = *Glintwave1;
+        const platform::scene::Object3D *shape = nullptr;
+        for (const platform::scene::Object3D *candidate :
+             {static_cast<platform::scene::Object3D *>(&show.Cube1), static_cast<platform::scene::Object3D *>(&show.Sphere1),
+              static_cast<platform::scene::Object3D *>(&show.Cone1), static_cast<platform::scene::Object3D *>(&show.RoundCube1),
+              static_cast<platform::scene::Object3D *>(&show.Plane1), static_cast<platform::scene::Object3D *>(&show.Disk1),
+              static_cast<platform::scene::Object3D *>(&show.Text3D1)})
+            if (candidate->name() == shapeName)
+                shape = candidate;
+        QVERIFY(shape);
+
+        // Textures arrive a few frames after the window first shows: look until they are there.
+        HueSplit split;
+        QElapsedTimer clock;
+        clock.start();
+        do {
+            const QImage frame = show.view()->captureFrame();
+            QVERIFY2(!frame.isNull(), "no frame was rendered");
+            split = hueSplit(frame, *show.view(), *shape, upperHueOfPicture(pictureNumber));
+        } while (!split.upright() && clock.elapsed() < 15000);
+        QVERIFY2(split.upright(), qPrintable(split.describe()));
+    }
+};
+
+GLINT_APP_TEST_MAIN(RenderTest)
+
+#include "render_test.moc"

@@ -1,0 +1,18 @@
+// A test main() for tests of the whole program: the real application object with its five
+// windows registered, as the program has them, and the 3D view's settings.
+#pragma once
+
+#include "app/startup.h"
+#include "platform/core/application.h"
+
+#include <QTest>
+
+#define GLINT_APP_TEST_MAIN(TestObject)                                                                      \
+    int main(int argc, char **argv)                                                                          \
+    {                                                                                                        \
+        prepareEnvironment();                                                                                \
+        platform::core::Application application(argc, argv);                                                \
+        registerForms(application);                                                                          \
+        TestObject test;                                                                                     \
+        return QTest::qExec(&test, argc, argv);                                                              \
+    }

@@ -1,5 +1,6 @@
 #include "show/glintwave1.h"
 
+#include "platform/core/errorreport.h"
 #include "platform/view3d/sceneview.h"
 #include "tools/control1.h"
 
@@ -44,6 +45,17 @@ TGlintwave1::TGlintwave1()
     font.setPixelSize(16);
     Edit1->setFont(font);
     Edit1->setStyleSheet(QStringLiteral("QLineEdit { background: rgba(255, 255, 255, 204); }"));
+
+    // The edit box reports a change when the user confirms it (Return) or leaves the box, not
+    // at every keystroke.
+    connect(Edit1, &QLineEdit::editingFinished, this, [this] {
+        if (!Edit1->isModified())
+            return;
+        Edit1->setModified(false);
+        platform::core::dispatchEvent([this] { Edit1Change(nullptr); });
+    });
+    Timer1.setOnTimer([this] { Timer1Timer(nullptr); });
+    Timer2.setOnTimer([this] { Timer2Timer(nullptr); });
 
     setOnCreate([this] { Form3DCreate(nullptr); });
     setOnShow([this] { Form3DShow(nullptr); });

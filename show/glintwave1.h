@@ -95,6 +95,16 @@ public:
     void Plane1DblClick(QObject *Sender);
     void Text3D1DblClick(QObject *Sender);
 
+    void LoadPicture(const QString &WrkPath);
+    int InStrRev(const QString &WrkString, QChar WrkChar);
+    void Timer1Timer(QObject *Sender);
+    void Timer2Timer(QObject *Sender);
+    void SetLights();
+    void Edit1Change(QObject *Sender);
+
+    // The material that pictures go onto while the shape with this number is in the centre.
+    platform::scene::Material *materialOfShape(int shapeNumber);
+
     // The tethering steps of the show and close handlers; they belong to the picture exchange.
     void SwitchTetheringOn();
     void SwitchTetheringOff();

@@ -114,6 +114,8 @@ void TControl1::buildColours()
     ColorPicker1->setObjectName(QStringLiteral("ColorPicker1"));
     ColorPicker1->setGeometry(10, 329, 85, 62);
     ColorPicker1->setColorQuad(ColorQuad1);
+    ColorPicker1->setOnClick([this] { ColorPicker1Click(nullptr); });
+    ColorQuad1->setOnClick([this] { ColorQuad1Click(nullptr); });
     // The swatch keeps its designed grey until the quad first changes it.
     ColorQuad1->setColorBox(ColorBox1);
     ColorBox1->setColor(0xFFE5E5E5);
@@ -200,6 +202,16 @@ void TControl1::FormShow(QObject *)
 {
     StyleBook1.apply(this);
     Glintwave1->showForm();
+}
+
+void TControl1::ColorPicker1Click(QObject *)
+{
+    Glintwave1->SetLights();
+}
+
+void TControl1::ColorQuad1Click(QObject *)
+{
+    Glintwave1->SetLights();
 }
 
 void TControl1::FormResize(QObject *)

@@ -61,6 +61,8 @@ public:
     void FormCreate(QObject *Sender);
     void FormShow(QObject *Sender);
     void FormResize(QObject *Sender);
+    void ColorPicker1Click(QObject *Sender);
+    void ColorQuad1Click(QObject *Sender);
 
 private:
     void buildArrows();

@@ -3,6 +3,7 @@
 #include "show/glintwave1.h"
 #include "tests/support/apptestmain.h"
 #include "tests/support/testsupport.h"
+#include "tools/control1.h"
 
 #include <QColor>
 #include <QElapsedTimer>
@@ -79,6 +80,48 @@ HueSplit hueSplit(const QImage &frame, const platform::view3d::SceneView &view,
     return split;
 }
 
+// The colour of the frame at the middle of the object's front face.
+QRgb frontCentre(const QImage &frame, const platform::view3d::SceneView &view, const platform::scene::Object3D &object)
+{
+    return frame.pixel(view.projectBoxPoint(object, QVector3D(0, 0, 0.5f)).toPoint());
+}
+
+// Share of the pixels in the object's projected front face that differ from the background.
+double coverage(const QImage &frame, const platform::view3d::SceneView &view, const platform::scene::Object3D &object)
+{
+    const QRect face = QRectF(view.projectBoxPoint(object, QVector3D(-0.5f, 0.5f, 0.5f)),
+                              view.projectBoxPoint(object, QVector3D(0.5f, -0.5f, 0.5f)))
+                           .normalized()
+                           .toAlignedRect()
+                           .intersected(frame.rect());
+    int covered = 0;
+    for (int y = face.top(); y <= face.bottom(); ++y)
+        for (int x = face.left(); x <= face.right(); ++x)
+            covered += (frame.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+    return face.isEmpty() ? 0 : double(covered) / (face.width() * face.height());
+}
+
+// Captures frames until `accept` takes one, for at most 15 s; returns the last frame.
+template <typename Accept> QImage frameWhere(platform::view3d::SceneView &view, Accept accept)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QImage frame;
+    do {
+        frame = view.captureFrame();
+    } while (!frame.isNull() && !accept(frame) && clock.elapsed() < 15000);
+    return frame;
+}
+
+QString writePlainPicture(const testsupport::Sandbox &sandbox, QRgb colour)
+{
+    QImage picture(64, 48, QImage::Format_ARGB32);
+    picture.fill(colour);
+    const QString path = sandbox.filePath(QStringLiteral("plain-%1.png").arg(colour, 8, 16));
+    picture.save(path);
+    return path;
+}
+
 } // namespace
 
 class RenderTest : public QObject
@@ -131,6 +174,54 @@ private Q_SLOTS:
             split = hueSplit(frame, *show.view(), *shape, upperHueOfPicture(pictureNumber));
         } while (!split.upright() && clock.elapsed() < 15000);
         QVERIFY2(split.upright(), qPrintable(split.describe()));
+    }
+
+    void aLoadedPlainPictureShowsOnTheCentreShape()
+    {
+        testsupport::Sandbox sandbox;
+        TGlintwave1 &show = *Glintwave1;
+        show.LoadPicture(writePlainPicture(sandbox, 0xFF1040E0));
+        const QImage frame = frameWhere(*show.view(), [&](const QImage &f) {
+            const QColor c = QColor::fromRgb(frontCentre(f, *show.view(), show.Cube1)).toHsv();
+            return hueDistance(c.hsvHue(), QColor(0x10, 0x40, 0xE0).hsvHue()) <= 8 && c.hsvSaturationF() > 0.6;
+        });
+        const QColor seen = QColor::fromRgb(frontCentre(frame, *show.view(), show.Cube1));
+        QVERIFY2(hueDistance(seen.toHsv().hsvHue(), QColor(0x10, 0x40, 0xE0).hsvHue()) <= 8, qPrintable(seen.name()));
+    }
+
+    void colouredLightsColourALitFace()
+    {
+        testsupport::Sandbox sandbox;
+        TGlintwave1 &show = *Glintwave1;
+        show.LoadPicture(writePlainPicture(sandbox, 0xFFFFFFFF));
+        auto saturation = [&](const QImage &f) {
+            return QColor::fromRgb(frontCentre(f, *show.view(), show.Cube1)).toHsv().hsvSaturationF();
+        };
+        const QImage white = frameWhere(*show.view(), [&](const QImage &f) { return saturation(f) < 0.1; });
+        QVERIFY2(saturation(white) < 0.1, "a white picture under white lights should look grey or white");
+
+        Control1->RDLIGHT->setChecked(true);
+        Control1->ColorBox1->setColor(0xFFFF2000);
+        Control1->ColorQuad1Click(nullptr);
+        const QImage red = frameWhere(*show.view(), [&](const QImage &f) { return saturation(f) > 0.8; });
+        const QColor seen = QColor::fromRgb(frontCentre(red, *show.view(), show.Cube1)).toHsv();
+        QVERIFY2(seen.hsvSaturationF() > 0.8 && hueDistance(seen.hsvHue(), 8) <= 10, qPrintable(seen.name()));
+    }
+
+    void theTextShapeShowsAChangedText()
+    {
+        TGlintwave1 &show = *Glintwave1;
+        show.Text3D1DblClick(nullptr);
+        show.FloatAnimation1.setEnabled(false);
+        // "ABC" leaves gaps between and inside its letters; "I" stretched to the box fills it.
+        const QImage abc = frameWhere(*show.view(), [&](const QImage &f) { return coverage(f, *show.view(), show.Text3D1) > 0.2; });
+        const double abcCoverage = coverage(abc, *show.view(), show.Text3D1);
+        show.Edit1->setText(QStringLiteral("I"));
+        show.Edit1Change(nullptr);
+        const QImage i = frameWhere(*show.view(), [&](const QImage &f) { return coverage(f, *show.view(), show.Text3D1) > 0.9; });
+        const double iCoverage = coverage(i, *show.view(), show.Text3D1);
+        QVERIFY2(abcCoverage > 0.2 && abcCoverage < 0.8, qPrintable(QString::number(abcCoverage)));
+        QVERIFY2(iCoverage > 0.9, qPrintable(QString::number(iCoverage)));
     }
 };
 

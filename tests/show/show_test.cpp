@@ -1,0 +1,413 @@
+// The show window's behaviour: centre placement, picture loading, the slideshow tick, colours
+// and the 3D text.
+#include "platform/scene/animationclock.h"
+#include "show/glintwave1.h"
+#include "tests/support/apptestmain.h"
+#include "tests/support/testsupport.h"
+#include "tools/control1.h"
+
+#include <QTest>
+
+namespace {
+
+using platform::scene::Material;
+using platform::scene::Shape;
+
+platform::core::Application &app()
+{
+    return *platform::core::Application::instance();
+}
+
+TGlintwave1 &show()
+{
+    return *Glintwave1;
+}
+
+Shape &shapeNamed(const QString &name)
+{
+    for (Shape *shape : {&show().Cube1, &show().Sphere1, &show().Cone1, &show().RoundCube1, &show().Plane1,
+                         &show().Disk1, static_cast<Shape *>(&show().Text3D1)})
+        if (shape->name() == name)
+            return *shape;
+    qFatal("no shape %s", qPrintable(name));
+}
+
+void doubleClick(const QString &name)
+{
+    Shape &shape = shapeNamed(name);
+    shape.onDblClick()();
+}
+
+QString writePicture(const testsupport::Sandbox &sandbox, const QString &name, QRgb colour)
+{
+    QImage picture(32, 24, QImage::Format_ARGB32);
+    picture.fill(colour);
+    const QString path = sandbox.filePath(name);
+    picture.save(path);
+    return path;
+}
+
+QRgb textureColour(const Material &material)
+{
+    return material.texture().pixel(material.texture().width() / 2, material.texture().height() / 2);
+}
+
+} // namespace
+
+class ShowTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { platform::scene::AnimationClock::instance().setAutoRun(false); }
+    void init()
+    {
+        app().createForms();
+        app().showMainForm();
+        // The tests tick the timers themselves.
+        show().Timer1.setEnabled(false);
+        show().Timer2.setEnabled(false);
+    }
+    void cleanup() { app().destroyForms(); }
+
+    void doubleClickPutsTheShapeIntoTheCentre_data()
+    {
+        QTest::addColumn<QString>("shapeName");
+        QTest::addColumn<int>("shapeNumber");
+        QTest::addColumn<float>("depth");
+        QTest::addColumn<float>("height");
+        QTest::addColumn<float>("width");
+        // The held sizes are 10 each; the disk keeps its height and the plane its depth at 0.001.
+        QTest::addRow("cube") << "Cube1" << 0 << 10.f << 10.f << 10.f;
+        QTest::addRow("sphere") << "Sphere1" << 1 << 10.f << 10.f << 10.f;
+        QTest::addRow("cone") << "Cone1" << 2 << 10.f << 10.f << 10.f;
+        QTest::addRow("rounded cube") << "RoundCube1" << 3 << 10.f << 10.f << 10.f;
+        QTest::addRow("disk") << "Disk1" << 4 << 10.f << 0.001f << 10.f;
+        QTest::addRow("3D text") << "Text3D1" << 5 << 10.f << 10.f << 10.f;
+        QTest::addRow("plane") << "Plane1" << 6 << 0.001f << 10.f << 10.f;
+    }
+    void doubleClickPutsTheShapeIntoTheCentre()
+    {
+        QFETCH(QString, shapeName);
+        QFETCH(int, shapeNumber);
+        QFETCH(float, depth);
+        QFETCH(float, height);
+        QFETCH(float, width);
+        doubleClick(shapeName);
+        Shape &shape = shapeNamed(shapeName);
+        QCOMPARE(shape.parent(), &show().Layer3D3);
+        QCOMPARE(show().Layer3D3.child(show().Layer3D3.childrenCount() - 1), &shape);
+        QCOMPARE(shape.tag(), 1);
+        QCOMPARE(show().SHAPE_FLG, shapeNumber);
+        QCOMPARE(shape.depth(), depth);
+        QCOMPARE(shape.height(), height);
+        QCOMPARE(shape.width(), width);
+        QCOMPARE(shape.position(), QVector3D(0, 0, 2.5f));
+        // The bars got the shape's sizes, clamped to their minimum 0.01, and moved no held size.
+        QCOMPARE(Control1->TrackBar1->value(), std::max(depth, 0.01f));
+        QCOMPARE(Control1->TrackBar2->value(), std::max(height, 0.01f));
+        QCOMPARE(Control1->TrackBar3->value(), std::max(width, 0.01f));
+        QCOMPARE(show().HLDDEPTH, 10.0f);
+        QCOMPARE(show().HLDHEIGHT, 10.0f);
+        QCOMPARE(show().SKIP_FLG, false);
+        // Everything else stands in the row, 1 x 1 x 1 apart from the flat sizes, with tag 0.
+        int inCentre = 0;
+        for (Shape *other : {&show().Cube1, &show().Sphere1, &show().Cone1, &show().RoundCube1, &show().Plane1,
+                             &show().Disk1, static_cast<Shape *>(&show().Text3D1)}) {
+            if (other->tag() == 1)
+                ++inCentre;
+            if (other == &shape)
+                continue;
+            QCOMPARE(other->parent(), &show().Form3D);
+            QCOMPARE(other->position().y(), 8.33f);
+            QCOMPARE(other->width(), 1.0f);
+        }
+        QCOMPARE(inCentre, 1);
+    }
+
+    void theShapeLeavingTheCentreGoesBackToItsRowPlace()
+    {
+        doubleClick(QStringLiteral("Sphere1"));
+        doubleClick(QStringLiteral("Text3D1"));
+        QCOMPARE(show().Sphere1.parent(), &show().Form3D);
+        QCOMPARE(show().Sphere1.position(), QVector3D(-6.52f, 8.33f, 0));
+        QCOMPARE(show().Sphere1.depth(), 1.0f);
+        QCOMPARE(show().Sphere1.tag(), 0);
+        // Its design depth of 0.3 never comes back to the 3D text.
+        doubleClick(QStringLiteral("Cube1"));
+        QCOMPARE(show().Text3D1.depth(), 1.0f);
+    }
+
+    void centreChildOrderBeforeAndAfterTheLayersFirstDraw()
+    {
+        // The layer has drawn by now: style object, animation, shape.
+        QVERIFY(testsupport::waitUntil([] { return show().Layer3D3.hasBeenDrawn(); }));
+        QCOMPARE(show().Layer3D3.childrenCount(), 3);
+        QVERIFY(show().Layer3D3.child(0)->name().isEmpty());
+        QCOMPARE(show().Layer3D3.child(1), &show().FloatAnimation1);
+        QCOMPARE(show().Layer3D3.child(2), &show().Cube1);
+        // Double-clicking the centre shape again leaves it where it was.
+        doubleClick(QStringLiteral("Cube1"));
+        QCOMPARE(show().Layer3D3.child(2), &show().Cube1);
+        QCOMPARE(show().Layer3D3.childrenCount(), 3);
+    }
+
+    void resettingParentsLeavesTheCentreEmptyAndStartsTheAnimation()
+    {
+        show().FloatAnimation1.setEnabled(false);
+        show().SHAPE_FLG = 3;
+        show().ReSetParents();
+        QCOMPARE(show().Cube1.parent(), &show().Form3D);
+        QCOMPARE(show().SHAPE_FLG, 3);
+        QVERIFY(show().FloatAnimation1.enabled());
+    }
+
+    void trackBarWritesDuringPlacementChangeNothing()
+    {
+        // A caller that set the flag itself finds it cleared after the placement.
+        show().SKIP_FLG = true;
+        doubleClick(QStringLiteral("Disk1"));
+        QCOMPARE(show().SKIP_FLG, false);
+        QCOMPARE(show().HLDHEIGHT, 10.0f);
+        QCOMPARE(show().Disk1.height(), 0.001f);
+    }
+
+    void inStrRev_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QChar>("character");
+        QTest::addColumn<int>("position");
+        QTest::addRow("photo.jpg") << "photo.jpg" << QChar(u'.') << 6;
+        QTest::addRow("a.b.c") << "a.b.c" << QChar(u'.') << 4;
+        QTest::addRow(".abc") << ".abc" << QChar(u'.') << 1;
+        QTest::addRow("abc.") << "abc." << QChar(u'.') << 4;
+        QTest::addRow("no dot") << "abc" << QChar(u'.') << -1;
+        QTest::addRow("empty") << "" << QChar(u'.') << -1;
+        QTest::addRow("case counts") << "ABC" << QChar(u'b') << -1;
+        QTest::addRow("slash") << "a/b/c.png" << QChar(u'/') << 4;
+    }
+    void inStrRev()
+    {
+        QFETCH(QString, text);
+        QFETCH(QChar, character);
+        QFETCH(int, position);
+        QCOMPARE(show().InStrRev(text, character), position);
+    }
+
+    void loadingGoesOntoTheCentreShapesMaterial_data()
+    {
+        QTest::addColumn<QString>("centre");
+        QTest::addColumn<QStringList>("changedMaterials");
+        // The 3D text's back uses the cone's material and its shaft the sphere's.
+        QTest::addRow("cube") << "Cube1" << QStringList{"LightMaterialSource1"};
+        QTest::addRow("sphere, also the text's shaft") << "Sphere1" << QStringList{"LightMaterialSource2"};
+        QTest::addRow("cone, also the text's back") << "Cone1" << QStringList{"LightMaterialSource3"};
+        QTest::addRow("rounded cube") << "RoundCube1" << QStringList{"LightMaterialSource4"};
+        QTest::addRow("plane") << "Plane1" << QStringList{"LightMaterialSource5"};
+        QTest::addRow("disk") << "Disk1" << QStringList{"LightMaterialSource6"};
+        QTest::addRow("3D text, its front only") << "Text3D1" << QStringList{"LightMaterialSource7"};
+    }
+    void loadingGoesOntoTheCentreShapesMaterial()
+    {
+        QFETCH(QString, centre);
+        QFETCH(QStringList, changedMaterials);
+        testsupport::Sandbox sandbox;
+        const QString path = writePicture(sandbox, QStringLiteral("green.png"), 0xFF00FF00);
+        doubleClick(centre);
+        show().HLDWIDTH = 7;
+        show().LoadPicture(path);
+        for (Material *material : {&show().LightMaterialSource1, &show().LightMaterialSource2, &show().LightMaterialSource3,
+                                   &show().LightMaterialSource4, &show().LightMaterialSource5, &show().LightMaterialSource6,
+                                   &show().LightMaterialSource7}) {
+            const bool changed = changedMaterials.contains(material->objectName());
+            QCOMPARE(textureColour(*material) == 0xFF00FF00, changed);
+        }
+        // The centre shape was put into the centre again, with the held sizes of now.
+        QCOMPARE(shapeNamed(centre).width(), 7.0f);
+        QCOMPARE(shapeNamed(centre).tag(), 1);
+        QCOMPARE(Control1->TrackBar3->value(), 7.0f);
+    }
+
+    void aFailedLoadChangesNothing_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addRow("missing file") << "missing.png" << QByteArray();
+        QTest::addRow("empty path") << "" << QByteArray();
+        QTest::addRow("not a picture") << "notes.jpg" << QByteArray("these are words, not pixels");
+        QTest::addRow("truncated PNG") << "cut.png" << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+    }
+    void aFailedLoadChangesNothing()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(QByteArray, content);
+        testsupport::Sandbox sandbox;
+        QString path;
+        if (!fileName.isEmpty()) {
+            path = sandbox.filePath(fileName);
+            if (!content.isEmpty()) {
+                QFile file(path);
+                QVERIFY(file.open(QIODevice::WriteOnly));
+                file.write(content);
+            }
+        }
+        doubleClick(QStringLiteral("Sphere1"));
+        const QImage before = show().LightMaterialSource2.texture();
+        show().HLDWIDTH = 4;
+        show().LoadPicture(path);
+        QCOMPARE(show().LightMaterialSource2.texture(), before);
+        // The centre was not put in again: it keeps the size it had.
+        QCOMPARE(show().Sphere1.width(), 10.0f);
+        QCOMPARE(Control1->TrackBar3->value(), 10.0f);
+        QCOMPARE(show().SHAPE_FLG, 1);
+    }
+
+    void loadingWithoutACentreShapeOrWithAnOddNumber()
+    {
+        testsupport::Sandbox sandbox;
+        const QString path = writePicture(sandbox, QStringLiteral("blue.png"), 0xFF0000FF);
+        // An unknown shape number loads nothing but still puts the centre shape in again.
+        show().SHAPE_FLG = 9;
+        const QImage cube = show().LightMaterialSource1.texture();
+        show().HLDWIDTH = 6;
+        show().LoadPicture(path);
+        QCOMPARE(show().LightMaterialSource1.texture(), cube);
+        QCOMPARE(show().Cube1.width(), 6.0f);
+        QCOMPARE(show().SHAPE_FLG, 0);
+        // With no shape in the centre the picture loads and every shape stays in the row.
+        show().ReSetParents();
+        show().LoadPicture(path);
+        QCOMPARE(textureColour(show().LightMaterialSource1), QRgb(0xFF0000FF));
+        QCOMPARE(show().Cube1.parent(), &show().Form3D);
+    }
+
+    void aLargePictureIsDecodedToTextureSize()
+    {
+        testsupport::Sandbox sandbox;
+        QImage big(4000, 1000, QImage::Format_RGB32);
+        big.fill(Qt::red);
+        const QString path = sandbox.filePath(QStringLiteral("wide.jpg"));
+        QVERIFY(big.save(path));
+        show().LoadPicture(path);
+        QCOMPARE(show().LightMaterialSource1.texture().size(), QSize(2048, 512));
+    }
+
+    void slideshowCyclesAndTakesANewListAtItsNextTick()
+    {
+        testsupport::Sandbox sandbox;
+        const QRgb colours[] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFF00, 0xFF00FFFF};
+        for (int i = 0; i < 5; ++i)
+            show().PICTURE_ARR[size_t(i)] = writePicture(sandbox, QStringLiteral("p%1.png").arg(i), colours[i]);
+        show().PICTURE_CTN = 5;
+        QList<QRgb> shown;
+        for (int tick = 0; tick < 7; ++tick) {
+            show().Timer1.fire();
+            shown << textureColour(show().LightMaterialSource1);
+        }
+        QCOMPARE(shown, (QList<QRgb>{colours[0], colours[1], colours[2], colours[3], colours[4], colours[0], colours[1]}));
+        QCOMPARE(show().CURRENT_PATH, show().PICTURE_ARR[1]);
+        QCOMPARE(show().SKIP_FLG, false);
+
+        // A list of three replaces it: slots 3 and 4 keep their old paths but are never shown.
+        show().PICTURE_CTN = 3;
+        show().CURPATH_CTN = 0;
+        shown.clear();
+        for (int tick = 0; tick < 4; ++tick) {
+            show().Timer1.fire();
+            shown << textureColour(show().LightMaterialSource1);
+        }
+        QCOMPARE(shown, (QList<QRgb>{colours[0], colours[1], colours[2], colours[0]}));
+    }
+
+    void slideshowOfOnePictureShowsNothingAndAMissingPictureKeepsThePreviousOne()
+    {
+        testsupport::Sandbox sandbox;
+        show().PICTURE_ARR[0] = writePicture(sandbox, QStringLiteral("red.png"), 0xFFFF0000);
+        show().PICTURE_CTN = 1;
+        const QImage before = show().LightMaterialSource1.texture();
+        show().Timer1.fire();
+        QCOMPARE(show().LightMaterialSource1.texture(), before);
+        QVERIFY(show().CURRENT_PATH.isEmpty());
+
+        show().PICTURE_ARR[1] = sandbox.filePath(QStringLiteral("gone.png"));
+        show().PICTURE_CTN = 2;
+        show().Timer1.fire();
+        show().Timer1.fire();
+        QCOMPARE(textureColour(show().LightMaterialSource1), QRgb(0xFFFF0000));
+        QCOMPARE(show().CURRENT_PATH, show().PICTURE_ARR[1]);
+        QCOMPARE(show().CURPATH_CTN, 2);
+    }
+
+    void slideshowWithTheTextInTheCentreChangesItsFrontOnly()
+    {
+        testsupport::Sandbox sandbox;
+        show().PICTURE_ARR[0] = writePicture(sandbox, QStringLiteral("a.png"), 0xFF112233);
+        show().PICTURE_ARR[1] = writePicture(sandbox, QStringLiteral("b.png"), 0xFF445566);
+        show().PICTURE_CTN = 2;
+        doubleClick(QStringLiteral("Text3D1"));
+        const QImage back = show().LightMaterialSource3.texture();
+        show().Timer1.fire();
+        QCOMPARE(textureColour(show().LightMaterialSource7), QRgb(0xFF112233));
+        QCOMPARE(show().LightMaterialSource3.texture(), back);
+        QCOMPARE(show().SHAPE_FLG, 5);
+    }
+
+    void colourGoesToTheChosenTarget_data()
+    {
+        QTest::addColumn<bool>("lights");
+        QTest::addColumn<bool>("byQuad");
+        QTest::addRow("background by the hue picker") << false << false;
+        QTest::addRow("background by the colour quad") << false << true;
+        QTest::addRow("lights by the hue picker") << true << false;
+        QTest::addRow("lights by the colour quad") << true << true;
+    }
+    void colourGoesToTheChosenTarget()
+    {
+        QFETCH(bool, lights);
+        QFETCH(bool, byQuad);
+        (lights ? Control1->RDLIGHT : Control1->RDBACK)->setChecked(true);
+        const QRgb colour = 0xFF3366CC;
+        Control1->ColorBox1->setColor(colour);
+        // Choosing the target alone recolours nothing.
+        QCOMPARE(show().Form3D.backgroundColor(), QRgb(0xFFFFFFFF));
+        QCOMPARE(show().Light1.color(), QRgb(0xFFFFFFFF));
+        if (byQuad)
+            Control1->ColorQuad1Click(nullptr);
+        else
+            Control1->ColorPicker1Click(nullptr);
+        QCOMPARE(show().Form3D.backgroundColor(), lights ? QRgb(0xFFFFFFFF) : colour);
+        for (auto *light : {&show().Light1, &show().Light2, &show().Light3, &show().Light4})
+            QCOMPARE(light->color(), lights ? colour : QRgb(0xFFFFFFFF));
+    }
+
+    void aClickOnTheHuePickerAppliesTheSwatchColour()
+    {
+        Control1->RDBACK->setChecked(true);
+        QTest::mouseClick(Control1->ColorPicker1, Qt::LeftButton, {}, QPoint(Control1->ColorPicker1->width() / 3, 10));
+        QVERIFY(Control1->ColorBox1->color() != 0xFFFFFFFF);
+        QCOMPARE(show().Form3D.backgroundColor(), Control1->ColorBox1->color());
+    }
+
+    void confirmedEditTextBecomesThe3DText()
+    {
+        QLineEdit *edit = show().Edit1;
+        edit->setFocus();
+        QTest::keyClicks(edit, QStringLiteral("Hello"));
+        // Typing alone changes nothing; Return confirms.
+        QCOMPARE(show().Text3D1.text(), QStringLiteral("ABC"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(show().Text3D1.text(), QStringLiteral("Hello"));
+        QCOMPARE(show().Text3D1.width(), 1.0f);
+
+        // In the centre it keeps the held sizes; cleared and confirmed, the text is empty.
+        doubleClick(QStringLiteral("Text3D1"));
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(show().Text3D1.text(), QString());
+        QCOMPARE(show().Text3D1.width(), 10.0f);
+    }
+};
+
+GLINT_APP_TEST_MAIN(ShowTest)
+
+#include "show_test.moc"

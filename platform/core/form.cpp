@@ -37,7 +37,7 @@ void Form::setClientSize(int width, int height)
 
 void Form::anchor(QWidget *child, Qt::Edges edges)
 {
-    m_anchored.insert(child, Anchored{child->geometry(), width(), edges});
+    m_anchored.insert(child, Anchored{child, child->geometry(), width(), edges});
 }
 
 void Form::closeEvent(QCloseEvent *event)
@@ -68,17 +68,22 @@ void Form::keyPressEvent(QKeyEvent *event)
 void Form::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    for (auto it = m_anchored.cbegin(); it != m_anchored.cend(); ++it) {
+    for (auto it = m_anchored.begin(); it != m_anchored.end();) {
         const Anchored &a = it.value();
-        const int grow = width() - a.designWidth;
-        QRect g = a.designGeometry;
-        if (a.edges.testFlag(Qt::RightEdge) && a.edges.testFlag(Qt::LeftEdge))
-            g.setWidth(g.width() + grow);
-        else if (a.edges.testFlag(Qt::RightEdge))
-            g.moveLeft(g.left() + grow);
-        else
+        if (!a.child) {
+            it = m_anchored.erase(it);
             continue;
-        it.key()->setGeometry(g);
+        }
+        if (a.edges.testFlag(Qt::RightEdge)) {
+            const int grow = width() - a.designWidth;
+            QRect g = a.designGeometry;
+            if (a.edges.testFlag(Qt::LeftEdge))
+                g.setWidth(g.width() + grow);
+            else
+                g.moveLeft(g.left() + grow);
+            a.child->setGeometry(g);
+        }
+        ++it;
     }
     if (m_onResize)
         dispatchEvent(m_onResize);

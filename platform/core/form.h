@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QHash>
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 
@@ -56,6 +57,8 @@ protected:
 private:
     struct Anchored
     {
+        // Anchored children may be deleted before the window; the key alone would dangle.
+        QPointer<QWidget> child;
         QRect designGeometry;
         int designWidth;
         Qt::Edges edges;

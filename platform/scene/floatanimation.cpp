@@ -78,6 +78,19 @@ void FloatAnimation::step(double seconds)
     m_clock.remove(this);
 }
 
+void FloatAnimation::parentChanged()
+{
+    // The property found at the start belongs to the old parent, which may be gone: a run goes
+    // on with that property of the new parent, or pauses like one whose path names nothing.
+    if (!m_running)
+        return;
+    m_target = findFloatProperty(parent(), m_propertyName);
+    if (!m_target) {
+        m_running = false;
+        m_clock.remove(this);
+    }
+}
+
 void FloatAnimation::apply(float value)
 {
     if (m_target)

@@ -52,6 +52,9 @@ public:
     // Called by the clock on every frame.
     void step(double seconds);
 
+protected:
+    void parentChanged() override;
+
 private:
     void start();
     void stop();

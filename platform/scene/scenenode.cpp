@@ -11,9 +11,12 @@ SceneNode::SceneNode(const QString &name) : m_name(name) {}
 SceneNode::~SceneNode()
 {
     // Children are owned elsewhere (by their window); they are only unhooked here.
-    for (SceneNode *child : m_children)
-        child->m_parent = nullptr;
+    const std::vector<SceneNode *> children = std::move(m_children);
     m_children.clear();
+    for (SceneNode *child : children) {
+        child->m_parent = nullptr;
+        child->parentChanged();
+    }
     detachFromParent();
 }
 
@@ -27,6 +30,7 @@ void SceneNode::setParent(SceneNode *parent)
         parent->m_children.push_back(this);
         parent->notify(Change::Children);
     }
+    parentChanged();
 }
 
 void SceneNode::insertChild(int index, SceneNode *node)
@@ -38,6 +42,7 @@ void SceneNode::insertChild(int index, SceneNode *node)
     index = std::clamp(index, 0, childrenCount());
     m_children.insert(m_children.begin() + index, node);
     notify(Change::Children);
+    node->parentChanged();
 }
 
 void SceneNode::detachFromParent()

@@ -40,6 +40,8 @@ protected:
     // Puts `node` at `index` of the children; used where the platform places a child itself.
     void insertChild(int index, SceneNode *node);
     void notify(Change change);
+    // Called after the node got another parent or lost its parent, also when that was destroyed.
+    virtual void parentChanged() {}
 
 private:
     void detachFromParent();

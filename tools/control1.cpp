@@ -1,5 +1,6 @@
 #include "tools/control1.h"
 
+#include "platform/core/errorreport.h"
 #include "show/glintwave1.h"
 
 #include <QDir>
@@ -40,6 +41,8 @@ TControl1::TControl1()
     buildLists();
     buildColours();
     buildSizesAndButtons();
+    OpenDialog1.setMultiSelect(true);
+    bindHandlers();
 
     setOnCreate([this] { FormCreate(nullptr); });
     setOnShow([this] { FormShow(nullptr); });
@@ -188,6 +191,30 @@ void TControl1::buildSizesAndButtons()
             anchor(design.button, Qt::TopEdge | Qt::RightEdge);
     }
     setOpacity(HelpBtn, 0.8);
+}
+
+void TControl1::bindHandlers()
+{
+    using platform::core::dispatchEvent;
+    const std::pair<SpeedButton *, void (TControl1::*)(QObject *)> arrows[] = {
+        {SBUp, &TControl1::SBUpClick},           {SBDown, &TControl1::SBDownClick},
+        {SBLeft, &TControl1::SBLeftClick},       {SBRight, &TControl1::SBRightClick},
+        {ROTATEUP, &TControl1::ROTATEUPClick},   {ROTATEDOWN, &TControl1::ROTATEDOWNClick},
+        {ROTATELEFT, &TControl1::ROTATELEFTClick}, {ROTATERIGHT, &TControl1::ROTATERIGHTClick},
+    };
+    for (const auto &[button, handler] : arrows)
+        button->setOnClick([this, handler = handler] { (this->*handler)(nullptr); });
+    for (auto *bar : {TrackBar1, TrackBar2, TrackBar3})
+        bar->setOnChange([this] { TrackBar1Change(nullptr); });
+
+    ListBox1->setOnDblClick([this] { ListBox1DblClick(nullptr); });
+    ListBox1->setOnItemClick([this](int row) { ListBox2ItemClick(nullptr, row); });
+    ListBox2->setOnItemClick([this](int row) { ListBox2ItemClick(nullptr, row); });
+    connect(SpinBox1, &QSpinBox::valueChanged, this, [this] { dispatchEvent([this] { SpinBox1Change(nullptr); }); });
+    connect(SpinBox2, &QSpinBox::valueChanged, this, [this] { dispatchEvent([this] { SpinBox2Change(nullptr); }); });
+
+    connect(OpenBtn, &QPushButton::clicked, this, [this] { dispatchEvent([this] { OpenBtnClick(nullptr); }); });
+    connect(HelpBtn, &QPushButton::clicked, this, [this] { dispatchEvent([this] { HelpBtnClick(nullptr); }); });
 }
 
 void TControl1::FormCreate(QObject *)

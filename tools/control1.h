@@ -11,6 +11,7 @@
 #include "platform/controls/speedbutton.h"
 #include "platform/controls/stylebook.h"
 #include "platform/core/form.h"
+#include "platform/core/opendialog.h"
 
 #include <QGroupBox>
 #include <QRadioButton>
@@ -51,6 +52,7 @@ public:
     platform::controls::CornerButton *InternetBtn = nullptr;
     platform::controls::CornerButton *SendBtn = nullptr;
     platform::controls::CornerButton *HelpBtn = nullptr;
+    platform::core::OpenDialog OpenDialog1;
     platform::controls::StyleBook StyleBook1;
 
     bool MAC_FLG = false;
@@ -64,11 +66,35 @@ public:
     void ColorPicker1Click(QObject *Sender);
     void ColorQuad1Click(QObject *Sender);
 
+    void OpenBtnClick(QObject *Sender);
+
+    void SBUpClick(QObject *Sender);
+    void SBDownClick(QObject *Sender);
+    void SBLeftClick(QObject *Sender);
+    void SBRightClick(QObject *Sender);
+    void ROTATEUPClick(QObject *Sender);
+    void ROTATEDOWNClick(QObject *Sender);
+    void ROTATELEFTClick(QObject *Sender);
+    void ROTATERIGHTClick(QObject *Sender);
+    void TrackBar1Change(QObject *Sender);
+
+    void ListBox1DblClick(QObject *Sender);
+    // Serves the item clicks of both lists: only the clicked item's position counts.
+    void ListBox2ItemClick(QObject *Sender, int itemIndex);
+    void SpinBox1Change(QObject *Sender);
+    void SpinBox2Change(QObject *Sender);
+
+    void HelpBtnClick(QObject *Sender);
+
 private:
     void buildArrows();
     void buildLists();
     void buildColours();
     void buildSizesAndButtons();
+    void bindHandlers();
+
+    static bool isMusicFile(const QString &path);
+    void startNextMusic();
 };
 
 extern TControl1 *Control1;

@@ -1,9 +1,8 @@
-// The help window: a fixed help text that grows with every click on it.
+// The help window: a fixed, editable help text that grows with every click on it.
 #pragma once
 
 #include "platform/core/form.h"
-
-#include <QTextEdit>
+#include "tools/memo.h"
 
 class THelpWin1 : public platform::core::Form
 {
@@ -11,9 +10,10 @@ class THelpWin1 : public platform::core::Form
 public:
     THelpWin1();
 
-    QTextEdit *Memo1 = nullptr;
+    Memo *Memo1 = nullptr;
 
     void FormCreate(QObject *Sender);
+    void Memo1Click(QObject *Sender);
 };
 
 extern THelpWin1 *HelpWin1;

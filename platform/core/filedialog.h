@@ -1,0 +1,31 @@
+// How a window asks the user to choose files: the desktop's file dialog unless a test has
+// installed its own.
+// Blocks: choose() returns only when the user has closed the dialog.
+#pragma once
+
+#include <QStringList>
+#include <optional>
+
+namespace platform::core {
+
+class FileDialog
+{
+public:
+    virtual ~FileDialog() = default;
+
+    // Shows `title` and the entries of `filter` ("Description | *.a;*.b" entries joined by "|").
+    // Returns the chosen paths, full paths in the dialog's order, or nothing when the user
+    // cancelled.
+    virtual std::optional<QStringList> choose(const QString &title, const QString &filter, bool multiSelect) = 0;
+
+    // The dialog in use; the desktop's file dialog unless a test has installed its own.
+    static FileDialog &current();
+    // Installs `dialog` (not owned); nullptr goes back to the desktop's file dialog.
+    static void install(FileDialog *dialog);
+};
+
+// The entries of a "Description | *.a;*.b|..." filter as Qt name filters, "Description (*.a *.b)",
+// in their order. An entry without patterns matches every file.
+QStringList nameFiltersOf(const QString &filter);
+
+} // namespace platform::core

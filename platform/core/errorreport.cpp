@@ -19,18 +19,12 @@ public:
 };
 
 MessageBoxReport g_messageBoxReport;
-ErrorReport *g_installed = nullptr;
 
 } // namespace
 
-ErrorReport &ErrorReport::current()
+ErrorReport &ErrorReport::desktop()
 {
-    return g_installed ? *g_installed : g_messageBoxReport;
-}
-
-void ErrorReport::install(ErrorReport *report)
-{
-    g_installed = report;
+    return g_messageBoxReport;
 }
 
 void reportException(std::exception_ptr error)

@@ -1,20 +1,20 @@
 // The default error report: how an error that escaped an event handler reaches the user.
 #pragma once
 
+#include "platform/core/seam.h"
+
 #include <QString>
 
 namespace platform::core {
 
-class ErrorReport
+class ErrorReport : public Seam<ErrorReport>
 {
 public:
     virtual ~ErrorReport() = default;
     virtual void report(const QString &message) = 0;
 
-    // The report in use; a message box unless a test has installed its own.
-    static ErrorReport &current();
-    // Installs `report` (not owned); nullptr goes back to the message box.
-    static void install(ErrorReport *report);
+    // The desktop's own; current() gives it unless a test has installed another.
+    static ErrorReport &desktop();
 };
 
 // Runs a handler that an input, window or timer event triggered. This is the event loop's

@@ -24,18 +24,12 @@ public:
 };
 
 DesktopFileDialog g_desktopDialog;
-FileDialog *g_installed = nullptr;
 
 } // namespace
 
-FileDialog &FileDialog::current()
+FileDialog &FileDialog::desktop()
 {
-    return g_installed ? *g_installed : g_desktopDialog;
-}
-
-void FileDialog::install(FileDialog *dialog)
-{
-    g_installed = dialog;
+    return g_desktopDialog;
 }
 
 QStringList nameFiltersOf(const QString &filter)

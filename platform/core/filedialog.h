@@ -3,12 +3,14 @@
 // Blocks: choose() returns only when the user has closed the dialog.
 #pragma once
 
+#include "platform/core/seam.h"
+
 #include <QStringList>
 #include <optional>
 
 namespace platform::core {
 
-class FileDialog
+class FileDialog : public Seam<FileDialog>
 {
 public:
     virtual ~FileDialog() = default;
@@ -18,10 +20,8 @@ public:
     // cancelled.
     virtual std::optional<QStringList> choose(const QString &title, const QString &filter, bool multiSelect) = 0;
 
-    // The dialog in use; the desktop's file dialog unless a test has installed its own.
-    static FileDialog &current();
-    // Installs `dialog` (not owned); nullptr goes back to the desktop's file dialog.
-    static void install(FileDialog *dialog);
+    // The desktop's own; current() gives it unless a test has installed another.
+    static FileDialog &desktop();
 };
 
 // The entries of a "Description | *.a;*.b|..." filter as Qt name filters, "Description (*.a *.b)",

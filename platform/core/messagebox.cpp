@@ -17,18 +17,12 @@ public:
 };
 
 InformationBox g_informationBox;
-MessageBox *g_installed = nullptr;
 
 } // namespace
 
-MessageBox &MessageBox::current()
+MessageBox &MessageBox::desktop()
 {
-    return g_installed ? *g_installed : g_informationBox;
-}
-
-void MessageBox::install(MessageBox *messages)
-{
-    g_installed = messages;
+    return g_informationBox;
 }
 
 } // namespace platform::core

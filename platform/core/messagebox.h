@@ -3,20 +3,20 @@
 // Blocks: inform() returns only when the user has closed the message.
 #pragma once
 
+#include "platform/core/seam.h"
+
 #include <QString>
 
 namespace platform::core {
 
-class MessageBox
+class MessageBox : public Seam<MessageBox>
 {
 public:
     virtual ~MessageBox() = default;
     virtual void inform(const QString &text) = 0;
 
-    // The messages in use; a message box unless a test has installed its own.
-    static MessageBox &current();
-    // Installs `messages` (not owned); nullptr goes back to the message box.
-    static void install(MessageBox *messages);
+    // The desktop's own; current() gives it unless a test has installed another.
+    static MessageBox &desktop();
 };
 
 } // namespace platform::core

@@ -13,18 +13,12 @@ public:
 };
 
 DesktopBrowser g_desktopBrowser;
-UrlOpener *g_installed = nullptr;
 
 } // namespace
 
-UrlOpener &UrlOpener::current()
+UrlOpener &UrlOpener::desktop()
 {
-    return g_installed ? *g_installed : g_desktopBrowser;
-}
-
-void UrlOpener::install(UrlOpener *opener)
-{
-    g_installed = opener;
+    return g_desktopBrowser;
 }
 
 } // namespace platform::core

@@ -3,7 +3,7 @@
 #include "platform/scene/animationclock.h"
 #include "show/glintwave1.h"
 #include "tests/support/testsupport.h"
-#include "tests/tools/testfiles.h"
+#include "tests/support/testfiles.h"
 #include "tests/tools/toolstest.h"
 #include "tools/control1.h"
 

@@ -1,4 +1,4 @@
-#include "tests/tools/testfiles.h"
+#include "tests/support/testfiles.h"
 
 #include <QFile>
 #include <QImage>
@@ -26,11 +26,12 @@ void appendLong(QByteArray &bytes, quint32 value)
 
 } // namespace
 
-void writeWav(const QString &path)
+void writeWav(const QString &path, double seconds)
 {
     const quint32 rate = 8000;
     QByteArray samples;
-    for (quint32 i = 0; i < rate / 5; ++i) {
+    const auto count = quint32(std::lround(rate * seconds));
+    for (quint32 i = 0; i < count; ++i) {
         const double value = 0.3 * std::sin(2 * std::numbers::pi * 440 * i / rate);
         appendWord(samples, quint16(qint16(std::lround(value * 32767))));
     }

@@ -11,33 +11,55 @@ namespace {
 
 constexpr TMediaTime ticksPerMs = 10'000;
 
+bool isLoading(QMediaPlayer::MediaStatus status)
+{
+    return status == QMediaPlayer::NoMedia || status == QMediaPlayer::LoadingMedia;
+}
+
+// Silences `backend` now and deletes it once it may safely be touched, that is when loading has
+// come to an end one way or the other. Until then it belongs to nobody.
+void retire(QMediaPlayer *backend)
+{
+    backend->audioOutput()->setMuted(true);
+    if (!isLoading(backend->mediaStatus())) {
+        // Deferred, as we may be inside one of its own notifications.
+        backend->deleteLater();
+        return;
+    }
+    backend->setParent(nullptr);
+    QObject::connect(backend, &QMediaPlayer::mediaStatusChanged, backend,
+                     [backend](QMediaPlayer::MediaStatus status) {
+                         if (!isLoading(status))
+                             backend->deleteLater();
+                     });
+}
+
 } // namespace
 
 MediaPlayer::MediaPlayer(QObject *parent) : QObject(parent) {}
 
 MediaPlayer::~MediaPlayer()
 {
-    // The backend may still report while it shuts down, after our other members are gone.
-    if (m_backend)
-        m_backend->disconnect(this);
+    dropMedia();
 }
 
 void MediaPlayer::setFileName(const QString &path)
 {
+    dropMedia();
     m_fileName = path;
-    m_atEnd = false;
-    m_playedLengthMs = 0;
 
     // The backend would report a missing file only later, and with a console warning.
     const QFileInfo info(path);
-    if (!info.isFile() || !info.isReadable()) {
-        dropMedia();
+    if (!info.isFile() || !info.isReadable())
         return;
-    }
-    if (m_backend)
-        m_backend->setSource(QUrl()); // a file set again is read afresh; it may have changed
-    else
-        m_backend = createBackend();
+
+    m_backend = new QMediaPlayer(this);
+    m_backend->setAudioOutput(new QAudioOutput(m_backend));
+    connect(m_backend, &QMediaPlayer::mediaStatusChanged, this, &MediaPlayer::onMediaStatusChanged);
+    connect(m_backend, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error error) {
+        if (error != QMediaPlayer::NoError)
+            dropMedia();
+    });
     m_backend->setSource(QUrl::fromLocalFile(info.absoluteFilePath()));
 }
 
@@ -46,7 +68,10 @@ void MediaPlayer::play()
     if (!m_backend)
         return;
     m_atEnd = false;
-    m_backend->play();
+    if (m_loaded)
+        m_backend->play();
+    else
+        m_playPending = true;
 }
 
 void MediaPlayer::stop()
@@ -54,16 +79,18 @@ void MediaPlayer::stop()
     if (!m_backend)
         return;
     m_atEnd = false;
-    m_backend->stop();
+    m_playPending = false;
+    if (m_loaded)
+        m_backend->stop();
 }
 
 TMediaState MediaPlayer::state() const
 {
     if (!m_backend)
         return TMediaState::Unavailable;
-    if (!m_atEnd && m_backend->playbackState() == QMediaPlayer::PlayingState)
-        return TMediaState::Playing;
-    return TMediaState::Stopped;
+    const bool playing =
+        m_loaded ? m_backend->playbackState() == QMediaPlayer::PlayingState : m_playPending;
+    return playing && !m_atEnd ? TMediaState::Playing : TMediaState::Stopped;
 }
 
 TMediaTime MediaPlayer::currentTime() const
@@ -86,28 +113,16 @@ TMediaTime MediaPlayer::duration() const
     return lengthMs() * ticksPerMs;
 }
 
-QMediaPlayer *MediaPlayer::createBackend()
-{
-    auto *backend = new QMediaPlayer(this);
-    backend->setAudioOutput(new QAudioOutput(backend));
-    connect(backend, &QMediaPlayer::mediaStatusChanged, this, &MediaPlayer::onMediaStatusChanged);
-    connect(backend, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error error) {
-        if (error != QMediaPlayer::NoError)
-            dropMedia();
-    });
-    return backend;
-}
-
 void MediaPlayer::dropMedia()
 {
+    m_loaded = false;
+    m_playPending = false;
     m_atEnd = false;
     m_playedLengthMs = 0;
     if (!m_backend)
         return;
     m_backend->disconnect(this);
-    // Silent at once; deleting it must wait, as this may run inside one of its own notifications.
-    m_backend->audioOutput()->setMuted(true);
-    m_backend->deleteLater();
+    retire(m_backend);
     m_backend = nullptr;
 }
 
@@ -115,7 +130,16 @@ void MediaPlayer::onMediaStatusChanged(QMediaPlayer::MediaStatus status)
 {
     if (status == QMediaPlayer::InvalidMedia) {
         dropMedia();
-    } else if (status == QMediaPlayer::EndOfMedia) {
+        return;
+    }
+    if (!m_loaded && !isLoading(status)) {
+        m_loaded = true;
+        if (m_playPending) {
+            m_playPending = false;
+            m_backend->play();
+        }
+    }
+    if (status == QMediaPlayer::EndOfMedia) {
         // The file has proven how long it is; an estimate from its header yields to that.
         m_playedLengthMs = std::max({m_playedLengthMs, m_backend->position(), m_backend->duration()});
         m_atEnd = true;

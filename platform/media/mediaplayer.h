@@ -12,11 +12,11 @@ using TMediaTime = qint64;
 
 enum class TMediaState { Unavailable, Playing, Stopped };
 
-// The backend loads a file asynchronously. Until it has looked at the file, the player counts as
-// holding it: state() is Stopped, or Playing once play() was called (playback then starts as soon
-// as loading is done), and both times are 0. A file that turns out not to be playable is dropped
-// as soon as the backend says so (a fraction of a second for a local file): state() becomes
-// Unavailable, nothing is raised or shown. A missing file is dropped at once.
+// The backend loads a file asynchronously. Until it has, the player counts as holding the file:
+// state() is Stopped, or Playing once play() was called (playback starts as soon as loading is
+// done), and both times are 0. A file that turns out not to be playable is dropped as soon as the
+// backend says so (a fraction of a second for a local file): state() becomes Unavailable, nothing
+// is raised or shown. A missing file is dropped at once.
 //
 // The getters only read what the backend already holds, so polling them is cheap; they follow
 // playback as long as the owner's thread runs its event loop.
@@ -42,14 +42,17 @@ public:
     TMediaTime duration() const;
 
 private:
-    QMediaPlayer *createBackend();
     void dropMedia();
     void onMediaStatusChanged(QMediaPlayer::MediaStatus status);
     qint64 lengthMs() const;
 
-    // Exists exactly while the player holds media. One that failed on a file is thrown away,
-    // not reused: Qt 6.4's GStreamer player then blocks for a second on its next state change.
+    // One per file, existing exactly while the player holds media. Qt 6.4's GStreamer player can
+    // deadlock if it is told anything while its decoder is being set up, so until it has loaded
+    // play() only takes note and a replaced one is left alone until it has loaded too. After a
+    // failed file it blocks for a second on its next command, so it is never reused.
     QMediaPlayer *m_backend = nullptr;
+    bool m_loaded = false;
+    bool m_playPending = false;
     QString m_fileName;
     bool m_atEnd = false;
     // Length in ms learned when the file played out; the backend may not have known it before

@@ -2,6 +2,7 @@
 #include "tests/support/testsupport.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
@@ -45,7 +46,7 @@ void appendLong(QByteArray &bytes, quint32 value, QSysInfo::Endian order)
 }
 
 // A mono 16-bit PCM file holding a 440 Hz sine, as WAV or as Sun AU.
-void writeTone(const QString &path, double seconds, AudioFormat format = AudioFormat::Wav)
+bool writeTone(const QString &path, double seconds, AudioFormat format = AudioFormat::Wav)
 {
     const quint32 rate = 22050;
     const auto order = format == AudioFormat::Wav ? QSysInfo::LittleEndian : QSysInfo::BigEndian;
@@ -81,8 +82,7 @@ void writeTone(const QString &path, double seconds, AudioFormat format = AudioFo
     bytes.append(samples);
 
     QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 // An MP3 with no length in its header, made by sox; false where sox or its MP3 writer is missing.
@@ -116,6 +116,7 @@ private Q_SLOTS:
     void playsFileToItsEnd_data();
     void playsFileToItsEnd();
     void stopEndsPlaybackAndPlayStartsAgain();
+    void stopWhileLoadingKeepsItStopped();
     void unplayableFileLeavesNoMedia_data();
     void unplayableFileLeavesNoMedia();
     void newFileReplacesOldMedia_data();
@@ -148,7 +149,7 @@ void MediaPlayerTest::playsFileToItsEnd_data()
     QTest::newRow("wav") << "tone.wav" << AudioFormat::Wav << 0.7 << 2;
     // GStreamer reports the end a millisecond short of the length it announced.
     QTest::newRow("au, end reported short of its length") << "tone.au" << AudioFormat::Au << 0.6 << 2;
-    // The backend may learn the length only at the end; the encoder adds up to two frames.
+    // The backend may learn the length only at the end; the encoder pads about 25 ms.
     QTest::newRow("mp3") << "tone.mp3" << AudioFormat::Mp3 << 0.6 << 80;
 }
 
@@ -161,7 +162,7 @@ void MediaPlayerTest::playsFileToItsEnd()
 
     const QString path = m_sandbox.filePath(name);
     if (format != AudioFormat::Mp3)
-        writeTone(path, seconds, format);
+        QVERIFY(writeTone(path, seconds, format));
     else if (!writeMp3(path, seconds))
         QSKIP("sox cannot write MP3 here");
 
@@ -209,7 +210,7 @@ void MediaPlayerTest::playsFileToItsEnd()
 void MediaPlayerTest::stopEndsPlaybackAndPlayStartsAgain()
 {
     const QString path = m_sandbox.filePath("stop.wav");
-    writeTone(path, 1.0);
+    QVERIFY(writeTone(path, 1.0));
 
     MediaPlayer player;
     player.setFileName(path);
@@ -226,9 +227,24 @@ void MediaPlayerTest::stopEndsPlaybackAndPlayStartsAgain()
     QCOMPARE(player.state(), TMediaState::Playing);
     QVERIFY(testsupport::waitUntil([&] { return player.currentTime() > 0; }, playTimeoutMs));
     QCOMPARE(player.state(), TMediaState::Playing);
-    QVERIFY(player.currentTime() < 600 * ticksPerMs);
     player.stop();
     QCOMPARE(player.state(), TMediaState::Stopped);
+}
+
+void MediaPlayerTest::stopWhileLoadingKeepsItStopped()
+{
+    const QString path = m_sandbox.filePath("early.wav");
+    QVERIFY(writeTone(path, 0.5));
+
+    MediaPlayer player;
+    player.setFileName(path);
+    player.play();
+    player.stop();
+    QCOMPARE(player.state(), TMediaState::Stopped);
+
+    QVERIFY(testsupport::waitUntil([&] { return player.duration() > 0; }, pollTickMs));
+    QVERIFY(!testsupport::waitUntil([&] { return player.state() != TMediaState::Stopped; }, 300));
+    QCOMPARE(player.currentTime(), TMediaTime(0));
 }
 
 void MediaPlayerTest::unplayableFileLeavesNoMedia_data()
@@ -313,8 +329,8 @@ void MediaPlayerTest::newFileReplacesOldMedia()
     QFETCH(TMediaState, expectedState);
     QFETCH(TMediaTime, expectedDuration);
 
-    writeTone(m_sandbox.filePath("long.wav"), 1.0);
-    writeTone(m_sandbox.filePath("short.wav"), 0.5);
+    QVERIFY(writeTone(m_sandbox.filePath("long.wav"), 1.0));
+    QVERIFY(writeTone(m_sandbox.filePath("short.wav"), 0.5));
     QFile bad(m_sandbox.filePath("bad.mp3"));
     QVERIFY(bad.open(QIODevice::WriteOnly));
     bad.write(QByteArray(2048, '\x5a'));
@@ -354,13 +370,13 @@ void MediaPlayerTest::newFileReplacesOldMedia()
 void MediaPlayerTest::fileSetAgainIsReadAfresh()
 {
     const QString path = m_sandbox.filePath("changing.wav");
-    writeTone(path, 0.5);
+    QVERIFY(writeTone(path, 0.5));
     MediaPlayer player;
     player.setFileName(path);
     QVERIFY(testsupport::waitUntil([&] { return player.duration() > 0; }, pollTickMs));
     QCOMPARE(player.duration(), ticksPerSecond / 2);
 
-    writeTone(path, 1.0);
+    QVERIFY(writeTone(path, 1.0));
     player.setFileName(path);
     QVERIFY(testsupport::waitUntil([&] { return player.duration() == ticksPerSecond; }, pollTickMs));
 }

@@ -330,6 +330,11 @@ void SceneView::resizeEvent(QResizeEvent *event)
     updateCamera();
 }
 
+QWindow *SceneView::renderWindow() const
+{
+    return m_window;
+}
+
 QMatrix4x4 SceneView::viewMatrix() const
 {
     return m_window->camera()->viewMatrix();

@@ -56,6 +56,9 @@ public:
     // The next rendered frame; a null image if none arrives within `timeoutMs`.
     QImage captureFrame(int timeoutMs = 10000);
 
+    // The native surface the scene is drawn on; it receives the mouse and keys.
+    QWindow *renderWindow() const;
+
     QMatrix4x4 viewMatrix() const;
     QMatrix4x4 projectionMatrix() const;
 

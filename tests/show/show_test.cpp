@@ -1,11 +1,13 @@
 // The show window's behaviour: centre placement, picture loading, the slideshow tick, colours
 // and the 3D text.
 #include "platform/scene/animationclock.h"
+#include "platform/view3d/sceneview.h"
 #include "show/glintwave1.h"
 #include "tests/support/apptestmain.h"
 #include "tests/support/testsupport.h"
 #include "tools/control1.h"
 
+#include <QImageWriter>
 #include <QTest>
 
 namespace {
@@ -122,6 +124,29 @@ private Q_SLOTS:
             QCOMPARE(other->width(), 1.0f);
         }
         QCOMPARE(inCentre, 1);
+    }
+
+    void aRealDoubleClickOnAShapePutsItIntoTheCentre_data()
+    {
+        QTest::addColumn<QString>("shapeName");
+        QTest::addColumn<int>("shapeNumber");
+        QTest::addRow("sphere") << "Sphere1" << 1;
+        QTest::addRow("plane") << "Plane1" << 6;
+        QTest::addRow("3D text") << "Text3D1" << 5;
+    }
+    void aRealDoubleClickOnAShapePutsItIntoTheCentre()
+    {
+        QFETCH(QString, shapeName);
+        QFETCH(int, shapeNumber);
+        platform::view3d::SceneView &view = *show().view();
+        QVERIFY(QTest::qWaitForWindowExposed(view.renderWindow()));
+        const QPoint target = view.projectBoxPoint(shapeNamed(shapeName), QVector3D(0, 0, 0)).toPoint();
+        QTest::mouseDClick(view.renderWindow(), Qt::LeftButton, {}, target);
+        QCOMPARE(show().SHAPE_FLG, shapeNumber);
+        QCOMPARE(shapeNamed(shapeName).parent(), &show().Layer3D3);
+        // A double-click on the empty background places nothing.
+        QTest::mouseDClick(view.renderWindow(), Qt::LeftButton, {}, QPoint(10, 10));
+        QCOMPARE(show().SHAPE_FLG, shapeNumber);
     }
 
     void theShapeLeavingTheCentreGoesBackToItsRowPlace()
@@ -289,6 +314,27 @@ private Q_SLOTS:
         QVERIFY(big.save(path));
         show().LoadPicture(path);
         QCOMPARE(show().LightMaterialSource1.texture().size(), QSize(2048, 512));
+    }
+
+    void aPictureIsTurnedAsItsExifDataSays()
+    {
+        testsupport::Sandbox sandbox;
+        // Stored 40 wide and 20 high, left half red; the camera held it turned a quarter.
+        QImage stored(40, 20, QImage::Format_RGB32);
+        stored.fill(Qt::blue);
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 20; ++x)
+                stored.setPixel(x, y, qRgb(255, 0, 0));
+        const QString path = sandbox.filePath(QStringLiteral("turned.jpg"));
+        QImageWriter writer(path);
+        writer.setTransformation(QImageIOHandler::TransformationRotate90);
+        QVERIFY(writer.write(stored));
+        show().LoadPicture(path);
+        const QImage shown = show().LightMaterialSource1.texture();
+        QCOMPARE(shown.size(), QSize(20, 40));
+        // A quarter turn clockwise puts the stored left half on top.
+        QVERIFY(qRed(shown.pixel(10, 5)) > 200 && qBlue(shown.pixel(10, 5)) < 60);
+        QVERIFY(qBlue(shown.pixel(10, 35)) > 200 && qRed(shown.pixel(10, 35)) < 60);
     }
 
     void slideshowCyclesAndTakesANewListAtItsNextTick()

@@ -31,7 +31,7 @@ THelpWin1::THelpWin1()
 {
     setWindowTitle(QStringLiteral("Help with Glint Wave"));
     setClientSize(467, 598);
-    Memo1 = new Memo(this);
+    Memo1 = new platform::controls::Memo(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setPlainText(helpText());
     QTextCursor all(Memo1->document());

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/core/form.h"
-#include "tools/memo.h"
+#include "platform/controls/memo.h"
 
 class THelpWin1 : public platform::core::Form
 {
@@ -10,7 +10,7 @@ class THelpWin1 : public platform::core::Form
 public:
     THelpWin1();
 
-    Memo *Memo1 = nullptr;
+    platform::controls::Memo *Memo1 = nullptr;
 
     void FormCreate(QObject *Sender);
     void Memo1Click(QObject *Sender);

@@ -1,9 +1,11 @@
-#include "tools/memo.h"
+#include "platform/controls/memo.h"
 
 #include "platform/core/errorreport.h"
 
 #include <QMouseEvent>
 #include <algorithm>
+
+namespace platform::controls {
 
 Memo::Memo(QWidget *parent) : QTextEdit(parent), m_basePointSize(font().pointSizeF())
 {
@@ -48,3 +50,5 @@ void Memo::mouseReleaseEvent(QMouseEvent *event)
     if (click && m_onClick)
         platform::core::dispatchEvent(m_onClick);
 }
+
+} // namespace platform::controls

@@ -4,6 +4,8 @@
 #include <QTextEdit>
 #include <functional>
 
+namespace platform::controls {
+
 class Memo : public QTextEdit
 {
     Q_OBJECT
@@ -32,3 +34,5 @@ private:
     bool m_pressed = false;
     std::function<void()> m_onClick;
 };
+
+} // namespace platform::controls

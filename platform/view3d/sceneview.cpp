@@ -1,6 +1,7 @@
 #include "platform/view3d/sceneview.h"
 
 #include "platform/core/errorreport.h"
+#include "platform/scene/animationclock.h"
 #include "platform/scene/layer3d.h"
 #include "platform/scene/light.h"
 #include "platform/scene/material.h"
@@ -27,6 +28,9 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -38,6 +42,27 @@ namespace platform::view3d {
 namespace {
 
 constexpr float kCameraDistance = 20.0f;
+// Frames of animation per second: a software renderer draws a frame of the show window in
+// about 45 ms of processor time, so it gets half the rate of a graphics card.
+constexpr int kFrameIntervalMs = 16;
+constexpr int kSoftwareFrameIntervalMs = 33;
+
+// Whether OpenGL here draws on the processor (Mesa's llvmpipe or softpipe, as under Xvfb).
+bool rendersInSoftware()
+{
+    static const bool software = [] {
+        QOffscreenSurface surface;
+        surface.create();
+        QOpenGLContext context;
+        if (!context.create() || !context.makeCurrent(&surface))
+            return true;
+        const auto *renderer = reinterpret_cast<const char *>(context.functions()->glGetString(GL_RENDERER));
+        const QByteArray name = renderer ? QByteArray(renderer).toLower() : QByteArray();
+        context.doneCurrent();
+        return name.contains("llvmpipe") || name.contains("softpipe") || name.contains("software");
+    }();
+    return software;
+}
 constexpr float kFieldOfView = 60.0f;
 
 QColor colourOf(QRgb argb)
@@ -96,6 +121,9 @@ SceneView::SceneView(scene::Scene *scene, QWidget *parent)
     auto *frames = new Qt3DLogic::QFrameAction(m_root);
     m_root->addComponent(frames);
     connect(frames, &Qt3DLogic::QFrameAction::triggered, this, &SceneView::onFrame);
+
+    scene::AnimationClock::instance().setFrameInterval(rendersInSoftware() ? kSoftwareFrameIntervalMs
+                                                                           : kFrameIntervalMs);
 
     m_window->installEventFilter(this);
     m_window->setRootEntity(m_root);

@@ -8,15 +8,28 @@ namespace platform::core {
 template <typename Interface> class Seam
 {
 public:
-    static Interface &current() { return installed() ? *installed() : Interface::desktop(); }
-    // Installs `replacement` (not owned); nullptr goes back to the desktop's own.
+    static Interface &current()
+    {
+        if (installed())
+            return *installed();
+        return fallback() ? *fallback() : Interface::desktop();
+    }
+    // Installs `replacement` (not owned); nullptr goes back to the fallback or the desktop's own.
     static void install(Interface *replacement) { installed() = replacement; }
+    // For test programs: what stands in for the desktop's own while nothing is installed, so no
+    // test can block on a dialog or reach out to a browser by accident.
+    static void setFallback(Interface *standIn) { fallback() = standIn; }
 
 private:
     static Interface *&installed()
     {
         static Interface *replacement = nullptr;
         return replacement;
+    }
+    static Interface *&fallback()
+    {
+        static Interface *standIn = nullptr;
+        return standIn;
     }
 };
 

@@ -4,6 +4,7 @@
 
 #include "app/startup.h"
 #include "platform/core/application.h"
+#include "tests/support/quietseams.h"
 
 #include <QTest>
 
@@ -12,6 +13,7 @@
     {                                                                                                        \
         prepareEnvironment();                                                                                \
         platform::core::Application application(argc, argv);                                                \
+        testsupport::QuietSeams quietSeams;                                                                  \
         registerForms(application);                                                                          \
         TestObject test;                                                                                     \
         return QTest::qExec(&test, argc, argv);                                                              \

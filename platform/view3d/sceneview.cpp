@@ -194,6 +194,8 @@ void SceneView::syncTree(scene::SceneNode *node)
     if (entities.frame->parent() != parentEntity)
         entities.frame->setParent(parentEntity);
     updateTransform(object, entities);
+    if (auto *layer = dynamic_cast<scene::Layer3D *>(object); layer && !layer->hasBeenDrawn())
+        m_undrawnLayers.insert(layer);
     for (scene::SceneNode *child : node->children())
         syncTree(child);
 }
@@ -435,12 +437,13 @@ bool SceneView::eventFilter(QObject *watched, QEvent *event)
 
 void SceneView::onFrame()
 {
-    if (!m_window->isExposed())
+    if (m_undrawnLayers.isEmpty() || !m_window->isExposed())
         return;
-    for (auto it = m_entities.cbegin(); it != m_entities.cend(); ++it) {
-        if (auto *layer = dynamic_cast<scene::Layer3D *>(it.key()); layer && layer->scene() == m_scene)
+    for (scene::Layer3D *layer : std::as_const(m_undrawnLayers)) {
+        if (layer->scene() == m_scene)
             layer->drawn();
     }
+    m_undrawnLayers.clear();
 }
 
 QImage SceneView::captureFrame(int timeoutMs)

@@ -1,11 +1,13 @@
 // The Qt3D view of an object model: draws its shapes with their textured materials, its lights
 // and background through the default camera, reports double-clicks on shapes and captures frames.
 // Runs on the UI thread; captureFrame() waits for the renderer, at most the time it is given.
+// The scene's nodes and materials must outlive the view: their owner deletes the view first.
 #pragma once
 
 #include "platform/scene/scenenode.h"
 
 #include <QHash>
+#include <QSet>
 #include <QImage>
 #include <QMatrix4x4>
 #include <QWidget>
@@ -98,6 +100,8 @@ private:
     Qt3DCore::QEntity *m_root;
     Qt3DRender::QRenderCapture *m_capture;
     QHash<scene::SceneNode *, NodeEntities> m_entities;
+    // Layers that get their style object at the next drawn frame.
+    QSet<scene::Layer3D *> m_undrawnLayers;
     struct MaterialEntry
     {
         Qt3DExtras::QDiffuseSpecularMaterial *material;

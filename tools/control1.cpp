@@ -214,6 +214,8 @@ void TControl1::bindHandlers()
     connect(SpinBox2, &QSpinBox::valueChanged, this, [this] { dispatchEvent([this] { SpinBox2Change(nullptr); }); });
 
     connect(OpenBtn, &QPushButton::clicked, this, [this] { dispatchEvent([this] { OpenBtnClick(nullptr); }); });
+    connect(InternetBtn, &QPushButton::clicked, this,
+            [this] { dispatchEvent([this] { InternetBtnClick(nullptr); }); });
     connect(HelpBtn, &QPushButton::clicked, this, [this] { dispatchEvent([this] { HelpBtnClick(nullptr); }); });
 }
 

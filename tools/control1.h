@@ -85,6 +85,7 @@ public:
     void SpinBox2Change(QObject *Sender);
 
     void HelpBtnClick(QObject *Sender);
+    void InternetBtnClick(QObject *Sender);
 
 private:
     void buildArrows();

@@ -2,6 +2,7 @@
 
 #include "platform/core/platformerror.h"
 
+#include <QBuffer>
 #include <QImageReader>
 
 namespace platform::scene {
@@ -11,6 +12,20 @@ QImage PictureDecoder::decode(const QString &path, int maxSide)
     if (path.isEmpty())
         throw core::PlatformError(QStringLiteral("No picture file given"));
     QImageReader reader(path);
+    return read(reader, path, maxSide);
+}
+
+QImage PictureDecoder::decode(const QByteArray &data, const QString &source, int maxSide)
+{
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    return read(reader, source, maxSide);
+}
+
+QImage PictureDecoder::read(QImageReader &reader, const QString &source, int maxSide)
+{
     reader.setAutoTransform(true);
     const QSize stored = reader.size();
     if (stored.isValid() && (stored.width() > maxSide || stored.height() > maxSide)) {
@@ -19,7 +34,7 @@ QImage PictureDecoder::decode(const QString &path, int maxSide)
     }
     QImage picture = reader.read();
     if (picture.isNull())
-        throw core::PlatformError(QStringLiteral("Cannot load picture %1: %2").arg(path, reader.errorString()));
+        throw core::PlatformError(QStringLiteral("Cannot load picture %1: %2").arg(source, reader.errorString()));
     return picture;
 }
 

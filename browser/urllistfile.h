@@ -1,0 +1,31 @@
+// The URL list file: one URL per line behind a byte-order mark, read in any of three encodings and
+// written back in the one read last.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+class UrlListFile
+{
+public:
+    enum class Encoding { Utf8, Utf16LE, Utf16BE };
+
+    // The lines of the file at `path`; from now on writes use the encoding found there. Raises
+    // PlatformError when the file cannot be opened or read, and then changes nothing.
+    QStringList read(const QString &path);
+    // Replaces the file at `path` as a whole: after an error the old file is still there intact.
+    // Raises PlatformError when it cannot be written.
+    void write(const QString &path, const QStringList &entries) const;
+
+    Encoding encoding() const { return m_encoding; }
+
+    // The lines of `data`: its byte-order mark chooses the encoding (UTF-8 without one), lines end
+    // at CR, LF or CR LF, and U+0000 ends the text.
+    static QStringList parse(const QByteArray &data, Encoding &found);
+    // Byte-order mark, then every entry followed by LF.
+    static QByteArray compose(const QStringList &entries, Encoding encoding);
+
+private:
+    Encoding m_encoding = Encoding::Utf8;
+};

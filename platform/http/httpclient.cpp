@@ -1,0 +1,156 @@
+#include "platform/http/httpclient.h"
+
+#include "platform/core/platformerror.h"
+
+#include <QElapsedTimer>
+#include <curl/curl.h>
+#include <mutex>
+
+namespace platform::http {
+
+const char *const HttpClient::AcceptHeader = "text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8";
+const char *const HttpClient::UserAgent = "Mozilla/3.0 (compatible; Indy Library)";
+
+namespace {
+
+using core::PlatformError;
+
+void initialiseCurlOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// What one transfer has received so far, and why it was cut short, if it was.
+struct Transfer
+{
+    QByteArray body;
+    qint64 maxBytes = 0;
+    qint64 stallMs = 0;
+    QElapsedTimer sinceProgress;
+    curl_off_t lastReceived = 0;
+    bool tooLarge = false;
+    bool stalled = false;
+};
+
+size_t receive(char *data, size_t size, size_t count, void *userData)
+{
+    auto *transfer = static_cast<Transfer *>(userData);
+    const qint64 bytes = qint64(size * count);
+    if (transfer->body.size() + bytes > transfer->maxBytes) {
+        transfer->tooLarge = true;
+        return 0;
+    }
+    transfer->body.append(data, bytes);
+    return size_t(bytes);
+}
+
+int progress(void *userData, curl_off_t, curl_off_t received, curl_off_t, curl_off_t)
+{
+    auto *transfer = static_cast<Transfer *>(userData);
+    if (received != transfer->lastReceived) {
+        transfer->lastReceived = received;
+        transfer->sinceProgress.restart();
+        return 0;
+    }
+    if (transfer->sinceProgress.elapsed() >= transfer->stallMs) {
+        transfer->stalled = true;
+        return 1;
+    }
+    return 0;
+}
+
+class HeaderList
+{
+public:
+    explicit HeaderList(const char *line) : m_list(curl_slist_append(nullptr, line)) {}
+    ~HeaderList() { curl_slist_free_all(m_list); }
+    HeaderList(const HeaderList &) = delete;
+    HeaderList &operator=(const HeaderList &) = delete;
+    curl_slist *get() const { return m_list; }
+
+private:
+    curl_slist *m_list;
+};
+
+} // namespace
+
+HttpClient::HttpClient()
+{
+    initialiseCurlOnce();
+    m_handle = curl_easy_init();
+    if (!m_handle)
+        throw PlatformError(QStringLiteral("Cannot start the HTTP client"));
+    // An empty cookie file switches the cookie engine on without reading a file: cookies live in
+    // this handle for as long as the client does.
+    curl_easy_setopt(static_cast<CURL *>(m_handle), CURLOPT_COOKIEFILE, "");
+}
+
+HttpClient::~HttpClient()
+{
+    curl_easy_cleanup(static_cast<CURL *>(m_handle));
+}
+
+QByteArray HttpClient::get(const QString &url)
+{
+    CURL *curl = static_cast<CURL *>(m_handle);
+    const QByteArray address = url.toUtf8();
+    const QByteArray accept = QByteArrayLiteral("Accept: ") + AcceptHeader;
+    const HeaderList headers(accept.constData());
+
+    Transfer transfer;
+    transfer.maxBytes = m_limits.maxBytes;
+    transfer.stallMs = m_limits.stall.count();
+    transfer.sinceProgress.start();
+
+    curl_easy_setopt(curl, CURLOPT_URL, address.constData());
+    curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+#if LIBCURL_VERSION_NUM >= 0x075500
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+#else
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS, long(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+#endif
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    // No user name is ever set, so no credentials go out and a 401 stays a failure.
+    // An empty proxy also keeps the proxy variables of the environment out.
+    curl_easy_setopt(curl, CURLOPT_PROXY, "");
+    curl_easy_setopt(curl, CURLOPT_USERAGENT, UserAgent);
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    // Time-outs by signal would reach the whole process; the UI thread must not get them.
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(m_limits.connect.count()));
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(m_limits.total.count()));
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(m_limits.maxBytes));
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &receive);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &progress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+
+    const CURLcode result = curl_easy_perform(curl);
+    // The handle outlives this call; it must not keep pointers into this frame.
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, nullptr);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, nullptr);
+
+    if (transfer.tooLarge || result == CURLE_FILESIZE_EXCEEDED)
+        throw PlatformError(QStringLiteral("Cannot get %1: the answer is larger than %2 bytes")
+                                .arg(url)
+                                .arg(m_limits.maxBytes));
+    if (transfer.stalled)
+        throw PlatformError(QStringLiteral("Cannot get %1: no data for %2 ms")
+                                .arg(url)
+                                .arg(m_limits.stall.count()));
+    if (result != CURLE_OK)
+        throw PlatformError(QStringLiteral("Cannot get %1: %2").arg(url, QString::fromUtf8(curl_easy_strerror(result))));
+
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    if (status < 200 || status > 299)
+        throw PlatformError(QStringLiteral("Cannot get %1: HTTP status %2").arg(url).arg(status));
+    return transfer.body;
+}
+
+} // namespace platform::http

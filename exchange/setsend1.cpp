@@ -1,11 +1,89 @@
 #include "exchange/setsend1.h"
 
 #include "platform/controls/stylebook.h"
+#include "platform/core/errorreport.h"
+#include "platform/core/platformerror.h"
+#include "show/glintwave1.h"
+
+#include <QAbstractItemView>
 
 TSetSend1 *SetSend1 = nullptr;
 
 TSetSend1::TSetSend1()
 {
     setWindowTitle(QStringLiteral("Glint Wave Network and Options Settings"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setClientSize(355, 74);
+    setFixedSize(355, 74);
     platform::controls::StyleBook::apply(this);
+    setStyleSheet(styleSheet()
+                  + QStringLiteral("TSetSend1[glintWindow=\"true\"] { background: qlineargradient(x1: 0, y1: 0, x2: 0, "
+                                   "y2: 1, stop: 0 black, stop: 1 white); }"));
+
+    SendPictBtn = new platform::controls::CornerButton(QStringLiteral("Send"), this);
+    SendPictBtn->setObjectName(QStringLiteral("SendPictBtn"));
+    SendPictBtn->setGeometry(272, 20, 70, 22);
+
+    FindNetBtn = new platform::controls::CornerButton(QStringLiteral("Connect"), this);
+    FindNetBtn->setObjectName(QStringLiteral("FindNetBtn"));
+    FindNetBtn->setGeometry(16, 20, 70, 22);
+
+    CMBUSERS = new QComboBox(this);
+    CMBUSERS->setObjectName(QStringLiteral("CMBUSERS"));
+    CMBUSERS->setEditable(true);
+    CMBUSERS->setGeometry(92, 20, 173, 22);
+    CMBUSERS->view()->setStyleSheet(QStringLiteral("QAbstractItemView::item { height: 19px; }"));
+    CMBUSERS->setCurrentIndex(-1);
+
+    Label1 = new QLabel(QStringLiteral("Label1"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setAlignment(Qt::AlignCenter);
+    Label1->setGeometry(0, 74 - 24, 355, 24);
+
+    setTabOrder(SendPictBtn, FindNetBtn);
+    setTabOrder(FindNetBtn, CMBUSERS);
+
+    using platform::core::dispatchEvent;
+    setOnShow([this] { FormShow(nullptr); });
+    connect(FindNetBtn, &QPushButton::clicked, this, [this] { dispatchEvent([this] { FindNetBtnClick(nullptr); }); });
+    connect(SendPictBtn, &QPushButton::clicked, this, [this] { dispatchEvent([this] { SendPictBtnClick(nullptr); }); });
+}
+
+void TSetSend1::FormShow(QObject *)
+{
+    Label1->setText(Glintwave1->TetheringAppProfile1.text());
+}
+
+void TSetSend1::FindNetBtnClick(QObject *)
+{
+    Glintwave1->FindList();
+}
+
+void TSetSend1::SendPictBtnClick(QObject *)
+{
+    Glintwave1->SendPicture();
+    close();
+}
+
+void TSetSend1::clearPeers()
+{
+    m_peerProfiles.clear();
+    CMBUSERS->clear();
+    CMBUSERS->setCurrentIndex(-1);
+}
+
+void TSetSend1::addPeer(const platform::tethering::ProfileInfo &profile)
+{
+    m_peerProfiles.append(profile);
+    CMBUSERS->addItem(profile.text);
+    // The list shows a selection only where the handlers make one.
+    if (CMBUSERS->count() == 1)
+        CMBUSERS->setCurrentIndex(-1);
+}
+
+const platform::tethering::ProfileInfo &TSetSend1::peerProfile(int index) const
+{
+    if (index < 0 || index >= m_peerProfiles.size())
+        throw platform::core::PlatformError(QStringLiteral("Argument out of range"));
+    return m_peerProfiles.at(index);
 }

@@ -64,6 +64,7 @@ TGlintwave1::TGlintwave1()
         Form3DKeyDown(nullptr, key, keyChar, shift);
     });
     setOnResize([this] { Form3DResize(nullptr); });
+    bindExchange();
 }
 
 TGlintwave1::~TGlintwave1()

@@ -109,6 +109,18 @@ public:
     void SwitchTetheringOn();
     void SwitchTetheringOff();
 
+    // The picture exchange with the other copies on the LAN, defined under exchange/.
+    void FindList();
+    void RefreshList();
+    void SendPicture();
+    void TethMangr1EndManagersDiscovery(QObject *Sender,
+                                        const platform::tethering::InfoList<platform::tethering::ManagerInfo> &ARemoteManagers);
+    void TethMangr1EndProfilesDiscovery(QObject *Sender,
+                                        const platform::tethering::InfoList<platform::tethering::ProfileInfo> &ARemoteProfiles);
+    void TethMangr1RemoteManagerShutdown(QObject *Sender, const QString &AManagerIdentifier);
+    void TethMangr1RequestManagerPassword(QObject *Sender, const QString &ARemoteIdentifier, QString &Password);
+    void TetheringAppProfile1ResourceReceived(QObject *Sender, const platform::tethering::Resource &AResource);
+
     platform::view3d::SceneView *view() const { return m_view; }
 
 protected:
@@ -117,6 +129,8 @@ protected:
 
 private:
     void buildScene();
+    // Gives the tethering components their settings and binds their events; defined under exchange/.
+    void bindExchange();
     void placeInCentre(platform::scene::Shape &shape, int shapeNumber);
     void placeEdit1();
 

@@ -217,6 +217,7 @@ void TControl1::bindHandlers()
     connect(InternetBtn, &QPushButton::clicked, this,
             [this] { dispatchEvent([this] { InternetBtnClick(nullptr); }); });
     connect(HelpBtn, &QPushButton::clicked, this, [this] { dispatchEvent([this] { HelpBtnClick(nullptr); }); });
+    connect(SendBtn, &QPushButton::clicked, this, [this] { dispatchEvent([this] { SendBtnClick(nullptr); }); });
 }
 
 void TControl1::FormCreate(QObject *)

@@ -86,6 +86,7 @@ public:
 
     void HelpBtnClick(QObject *Sender);
     void InternetBtnClick(QObject *Sender);
+    void SendBtnClick(QObject *Sender);
 
 private:
     void buildArrows();

@@ -1,0 +1,8 @@
+#include "exchange/exchangesettings.h"
+
+#include <QSettings>
+
+QString ExchangeSettings::pairingPassword()
+{
+    return QSettings().value(QStringLiteral("exchange/pairingPassword"), QStringLiteral("1234")).toString();
+}

@@ -1,0 +1,28 @@
+#include "exchange/setsend1.h"
+#include "platform/core/messagebox.h"
+#include "show/glintwave1.h"
+
+#include <QBuffer>
+
+void TGlintwave1::SendPicture()
+{
+    QImage copy;
+    if (const platform::scene::Material *material = materialOfShape(SHAPE_FLG))
+        copy = material->texture();
+    if (copy.width() == 0 || copy.height() == 0) {
+        platform::core::MessageBox::current().inform(QStringLiteral("Please, Select a Photo before Sending"));
+        return;
+    }
+    const int selected = SetSend1->CMBUSERS->currentIndex();
+    if (selected >= 0)
+        TetheringAppProfile1.connect(SetSend1->peerProfile(selected));
+
+    QByteArray stream;
+    QBuffer buffer(&stream);
+    buffer.open(QIODevice::WriteOnly);
+    copy.save(&buffer, "PNG");
+
+    const platform::tethering::ProfileInfo &remote = SetSend1->peerProfile(selected);
+    const QString description = QStringLiteral("Picture") + SetSend1->CMBUSERS->itemText(selected) + QLatin1Char('|') + CURRENT_PATH;
+    TetheringAppProfile1.sendStream(remote, description, stream);
+}

@@ -1,2 +1,0 @@
-#include "platform/tethering/tetheringappprofile.h"
-#include "platform/tethering/tetheringmanager.h"

@@ -1,0 +1,326 @@
+// The picture exchange of the whole program with a peer process on loopback: the send dialog,
+// discovery and the peer list, sending the centre picture and receiving one.
+#include "exchange/setsend1.h"
+#include "peerprocess.h"
+#include "platform/core/messagebox.h"
+#include "platform/core/modalshow.h"
+#include "platform/core/platformerror.h"
+#include "show/glintwave1.h"
+#include "tests/support/apptestmain.h"
+#include "tests/support/testsupport.h"
+#include "tools/control1.h"
+
+#include <QBuffer>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTest>
+#include <QUrl>
+
+namespace {
+
+using platform::scene::Material;
+
+platform::core::Application &app()
+{
+    return *platform::core::Application::instance();
+}
+
+TGlintwave1 &show()
+{
+    return *Glintwave1;
+}
+
+QString raisedMessage(const std::function<void()> &operation)
+{
+    try {
+        operation();
+    } catch (const platform::core::PlatformError &error) {
+        return error.message();
+    }
+    return {};
+}
+
+QImage filled(QRgb colour, int width = 6, int height = 4)
+{
+    QImage picture(width, height, QImage::Format_ARGB32);
+    picture.fill(colour);
+    return picture;
+}
+
+QRgb colourOf(const Material &material)
+{
+    return material.texture().isNull() ? 0 : material.texture().pixel(0, 0);
+}
+
+struct RecordedMessages final : platform::core::MessageBox
+{
+    void inform(const QString &text) override { texts.append(text); }
+    QStringList texts;
+};
+
+// Shows the dialog as the desktop would, notes what it shows, and leaves it open for the test.
+struct OpenDialog final : platform::core::ModalShow
+{
+    void showModal(platform::core::Form &form) override
+    {
+        form.showForm();
+        label = SetSend1->Label1->text();
+    }
+    QString label;
+};
+
+} // namespace
+
+class ExchangeTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_port = quint16(QRandomGenerator::global()->bounded(20000, 60000));
+        qputenv("GLINT_TETHERING_PORT", QByteArray::number(m_port));
+    }
+    void init()
+    {
+        app().createForms();
+        show().TethMangr1.setDiscoveryWindowMs(250);
+        show().TethMangr1.setTimeouts(1000, 3000);
+        app().showMainForm();
+        show().Timer1.setEnabled(false);
+        show().Timer2.setEnabled(false);
+        platform::core::MessageBox::install(&m_messages);
+        m_messages.texts.clear();
+    }
+    void cleanup()
+    {
+        platform::core::MessageBox::install(nullptr);
+        platform::core::ModalShow::install(nullptr);
+        app().destroyForms();
+    }
+
+    void sendButtonShowsTheDialogWithOurProfileText()
+    {
+        OpenDialog dialog;
+        platform::core::ModalShow::install(&dialog);
+        Control1->SendBtnClick(nullptr);
+        QVERIFY(SetSend1->isVisible());
+        QCOMPARE(dialog.label, show().TetheringAppProfile1.text());
+        QVERIFY(QRegularExpression(QStringLiteral("^GlintwaveApp1:(0|[1-9][0-9]?|1[0-4][0-9])$")).match(dialog.label).hasMatch());
+        QVERIFY(SetSend1->SendPictBtn->isEnabled());
+        QCOMPARE(SetSend1->CMBUSERS->count(), 0);
+        QCOMPARE(SetSend1->CMBUSERS->currentIndex(), -1);
+    }
+
+    void connectListsThePeer_data()
+    {
+        QTest::addColumn<QStringList>("peerArguments");
+        QTest::newRow("peer pairs without a password") << QStringList();
+        QTest::newRow("peer asks for the pairing password") << QStringList{QStringLiteral("--password"), QStringLiteral("1234")};
+    }
+    void connectListsThePeer()
+    {
+        QFETCH(QStringList, peerArguments);
+        PeerProcess peer;
+        QVERIFY(peer.start(m_port, peerArguments));
+        SetSend1->FindNetBtnClick(nullptr);
+        QVERIFY(!SetSend1->SendPictBtn->isEnabled());
+        QVERIFY(testsupport::waitUntil([] { return SetSend1->CMBUSERS->count() == 1; }));
+        QCOMPARE(SetSend1->CMBUSERS->itemText(0), QStringLiteral("GlintwaveApp1:77"));
+        QCOMPARE(SetSend1->CMBUSERS->currentIndex(), 0);
+        QVERIFY(SetSend1->SendPictBtn->isEnabled());
+        QVERIFY(show().TetheringAppProfile1.isConnected(SetSend1->peerProfile(0).identifier));
+    }
+
+    void peerFilter_data()
+    {
+        QTest::addColumn<QString>("profileText");
+        QTest::addColumn<bool>("listed");
+        QTest::newRow("exactly GlintwaveApp1") << QStringLiteral("GlintwaveApp1") << true;
+        QTest::newRow("anything after the 13 characters") << QStringLiteral("GlintwaveApp1-x") << true;
+        QTest::newRow("only the first 12 characters") << QStringLiteral("GlintwaveApp") << false;
+        QTest::newRow("other letter case") << QStringLiteral("glintwaveApp1:4") << false;
+    }
+    void peerFilter()
+    {
+        QFETCH(QString, profileText);
+        QFETCH(bool, listed);
+        PeerProcess peer;
+        QVERIFY(peer.start(m_port, {QStringLiteral("--profile"), profileText}));
+        SetSend1->FindNetBtnClick(nullptr);
+        QVERIFY(testsupport::waitUntil([] { return show().TethMangr1.remoteProfiles().count() == 1; }));
+        QCOMPARE(SetSend1->CMBUSERS->count(), listed ? 1 : 0);
+        QCOMPARE(SetSend1->CMBUSERS->currentIndex(), listed ? 0 : -1);
+        QCOMPARE(SetSend1->SendPictBtn->isEnabled(), listed);
+    }
+
+    void onlyTheExactManagerTextIsPaired_data()
+    {
+        QTest::addColumn<QString>("managerText");
+        QTest::newRow("other letter case") << QStringLiteral("glintwave");
+        QTest::newRow("trailing blank") << QStringLiteral("Glintwave ");
+    }
+    void onlyTheExactManagerTextIsPaired()
+    {
+        QFETCH(QString, managerText);
+        PeerProcess peer;
+        QVERIFY(peer.start(m_port, {QStringLiteral("--manager-text"), managerText}));
+        SetSend1->FindNetBtnClick(nullptr);
+        QVERIFY(testsupport::waitUntil([] { return SetSend1->SendPictBtn->isEnabled(); }));
+        QTest::qWait(300);
+        QCOMPARE(show().TethMangr1.pairedManagers().count(), 0);
+        QCOMPARE(SetSend1->CMBUSERS->count(), 0);
+        QVERIFY(SetSend1->SendPictBtn->isEnabled());
+    }
+
+    void sendDeliversTheCentrePicture_data()
+    {
+        QTest::addColumn<bool>("textInCentre");
+        QTest::addColumn<QString>("currentPath");
+        QTest::addColumn<QRgb>("expectedColour");
+        QTest::newRow("cube, empty path") << false << QString() << QRgb(0xFF100000);
+        QTest::newRow("3D text sends its front, path with a bar") << true << QStringLiteral("a|b.jpg") << QRgb(0xFF700000);
+    }
+    void sendDeliversTheCentrePicture()
+    {
+        QFETCH(bool, textInCentre);
+        QFETCH(QString, currentPath);
+        QFETCH(QRgb, expectedColour);
+        PeerProcess peer;
+        QVERIFY(peer.start(m_port));
+        SetSend1->FindNetBtnClick(nullptr);
+        QVERIFY(testsupport::waitUntil([] { return SetSend1->CMBUSERS->count() == 1; }));
+        Material *materials[] = {&show().LightMaterialSource1, &show().LightMaterialSource2, &show().LightMaterialSource3,
+                                 &show().LightMaterialSource4, &show().LightMaterialSource5, &show().LightMaterialSource6,
+                                 &show().LightMaterialSource7};
+        for (int i = 0; i < 7; ++i)
+            materials[i]->setTexture(filled(qRgb(0x10 * (i + 1), 0, 0), 9, 5));
+        if (textInCentre)
+            show().Text3D1DblClick(nullptr);
+        show().CURRENT_PATH = currentPath;
+
+        OpenDialog dialog;
+        platform::core::ModalShow::install(&dialog);
+        Control1->SendBtnClick(nullptr);
+        SetSend1->SendPictBtnClick(nullptr);
+        QVERIFY(!SetSend1->isVisible());
+        const QString description = QStringLiteral("PictureGlintwaveApp1:77|") + currentPath;
+        const QStringList received = peer.waitForLine(QStringLiteral("RESOURCE ")).split(QLatin1Char(' '));
+        QCOMPARE(received.size(), 5);
+        QCOMPARE(QUrl::fromPercentEncoding(received.at(1).toLatin1()), description);
+        QCOMPARE(received.at(3), QStringLiteral("9x5"));
+        QCOMPARE(received.at(4), QString::number(expectedColour, 16));
+    }
+
+    void sendIsRefused_data()
+    {
+        QTest::addColumn<bool>("emptyPicture");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no peer selected") << false << QStringLiteral("Argument out of range") << QString();
+        QTest::newRow("no picture on the centre") << true << QString()
+                                                  << QStringLiteral("Please, Select a Photo before Sending");
+    }
+    void sendIsRefused()
+    {
+        QFETCH(bool, emptyPicture);
+        QFETCH(QString, error);
+        QFETCH(QString, message);
+        if (emptyPicture)
+            show().LightMaterialSource1.setTexture(QImage());
+        OpenDialog dialog;
+        platform::core::ModalShow::install(&dialog);
+        Control1->SendBtnClick(nullptr);
+        QCOMPARE(raisedMessage([] { SetSend1->SendPictBtnClick(nullptr); }), error);
+        QCOMPARE(m_messages.texts, message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(SetSend1->isVisible(), !error.isEmpty());
+    }
+
+    void receivingPutsThePictureOnTheCentre_data()
+    {
+        QTest::addColumn<QString>("hint");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("a copy's send description") << QStringLiteral("PictureGlintwaveApp1:5|x.jpg") << true;
+        QTest::newRow("File prefix ignored") << QStringLiteral("Filename") << false;
+        QTest::newRow("Media prefix ignored") << QStringLiteral("MediaPlayer") << false;
+        QTest::newRow("lower-case file taken") << QStringLiteral("file") << true;
+        QTest::newRow("three characters taken") << QStringLiteral("Fil") << true;
+    }
+    void receivingPutsThePictureOnTheCentre()
+    {
+        QFETCH(QString, hint);
+        QFETCH(bool, taken);
+        PeerProcess peer;
+        QVERIFY(peer.start(m_port));
+        testsupport::Sandbox sandbox;
+        const QString file = sandbox.filePath(QStringLiteral("sent.png"));
+        QVERIFY(filled(0xFF00CC00, 12, 8).save(file));
+        show().LightMaterialSource1.setTexture(filled(0xFF0000CC));
+        const QString pathBefore = show().CURRENT_PATH;
+
+        peer.command(QStringLiteral("send %1 %2").arg(QString::fromLatin1(QUrl::toPercentEncoding(hint)), file));
+        QCOMPARE(peer.waitForLine(QStringLiteral("SENT ")).left(6), QStringLiteral("SENT 1"));
+        QCOMPARE(colourOf(show().LightMaterialSource1), taken ? QRgb(0xFF00CC00) : QRgb(0xFF0000CC));
+        if (taken)
+            QCOMPARE(show().LightMaterialSource1.texture().size(), QSize(12, 8));
+        QCOMPARE(show().CURRENT_PATH, pathBefore);
+        QCOMPARE(show().SHAPE_FLG, 0);
+    }
+
+    void aReceivedPictureCoversAllOfTheTextsMaterials()
+    {
+        show().Text3D1DblClick(nullptr);
+        for (Material *material : {&show().LightMaterialSource2, &show().LightMaterialSource3, &show().LightMaterialSource7,
+                                   &show().LightMaterialSource1})
+            material->setTexture(filled(0xFF000001));
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        filled(0xFFABCDEF).save(&buffer, "PNG");
+        show().TetheringAppProfile1ResourceReceived(nullptr, {QString(), png});
+        QCOMPARE(colourOf(show().LightMaterialSource7), QRgb(0xFFABCDEF));
+        QCOMPARE(colourOf(show().LightMaterialSource2), QRgb(0xFFABCDEF));
+        QCOMPARE(colourOf(show().LightMaterialSource3), QRgb(0xFFABCDEF));
+        QCOMPARE(colourOf(show().LightMaterialSource1), QRgb(0xFF000001));
+    }
+
+    void anUndecodableStreamChangesNothing()
+    {
+        show().LightMaterialSource1.setTexture(filled(0xFF000002));
+        QVERIFY(!raisedMessage([] { show().TetheringAppProfile1ResourceReceived(nullptr, {QStringLiteral("Picture"), "no png"}); })
+                     .isEmpty());
+        QCOMPARE(colourOf(show().LightMaterialSource1), QRgb(0xFF000002));
+    }
+
+    void connectWhileTheShowIsHiddenReportsTheDisabledManager()
+    {
+        show().close();
+        QVERIFY(!show().isVisible());
+        QCOMPARE(raisedMessage([] { SetSend1->FindNetBtnClick(nullptr); }),
+                 QStringLiteral("Manager %1 is disabled").arg(show().TethMangr1.identifier()));
+        QCOMPARE(SetSend1->CMBUSERS->count(), 0);
+        QVERIFY(!SetSend1->SendPictBtn->isEnabled());
+    }
+
+    void anotherCopyClosingRebuildsTheList()
+    {
+        PeerProcess first;
+        PeerProcess second;
+        QVERIFY(first.start(m_port, {QStringLiteral("--profile"), QStringLiteral("GlintwaveApp1:1")}));
+        QVERIFY(second.start(m_port, {QStringLiteral("--profile"), QStringLiteral("GlintwaveApp1:2")}));
+        SetSend1->FindNetBtnClick(nullptr);
+        QVERIFY(testsupport::waitUntil([] { return SetSend1->CMBUSERS->count() == 2; }));
+        SetSend1->CMBUSERS->setCurrentIndex(1);
+        first.command(QStringLiteral("disable"));
+        QVERIFY(testsupport::waitUntil([] { return SetSend1->CMBUSERS->count() == 1; }));
+        QCOMPARE(SetSend1->CMBUSERS->itemText(0), QStringLiteral("GlintwaveApp1:2"));
+        QCOMPARE(SetSend1->CMBUSERS->currentIndex(), 0);
+        QVERIFY(SetSend1->SendPictBtn->isEnabled());
+    }
+
+private:
+    quint16 m_port = 0;
+    RecordedMessages m_messages;
+};
+
+GLINT_APP_TEST_MAIN(ExchangeTest)
+#include "exchange_test.moc"

@@ -1,0 +1,139 @@
+#include "tetheringpeer.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QImage>
+#include <QUrl>
+#include <unistd.h>
+
+using platform::tethering::InfoList;
+using platform::tethering::ManagerInfo;
+using platform::tethering::ProfileInfo;
+using platform::tethering::Resource;
+using platform::tethering::TetheringAppProfile;
+
+namespace {
+
+QString encoded(const QString &text)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(text));
+}
+
+} // namespace
+
+TetheringPeer::TetheringPeer(const QStringList &arguments)
+{
+    m_manager.setText(QStringLiteral("Glintwave"));
+    m_manager.setDiscoveryWindowMs(200);
+    m_manager.setTimeouts(2000, 5000);
+    QStringList profileTexts;
+    for (int i = 1; i + 1 < arguments.size(); i += 2) {
+        const QString &option = arguments.at(i);
+        const QString &value = arguments.at(i + 1);
+        if (option == QLatin1String("--manager-text"))
+            m_manager.setText(value);
+        else if (option == QLatin1String("--profile"))
+            profileTexts.append(value);
+        else if (option == QLatin1String("--password"))
+            m_manager.setPassword(value);
+        else if (option == QLatin1String("--window"))
+            m_manager.setDiscoveryWindowMs(value.toInt());
+    }
+    if (profileTexts.isEmpty())
+        profileTexts.append(QStringLiteral("GlintwaveApp1:77"));
+    for (const QString &text : profileTexts) {
+        auto profile = std::make_unique<TetheringAppProfile>(&m_manager);
+        profile->setText(text);
+        profile->setEnabled(true);
+        profile->setOnResourceReceived([this](const Resource &resource) {
+            const QImage picture = QImage::fromData(resource.bytes, "PNG");
+            say(QStringLiteral("RESOURCE %1 %2 %3x%4 %5")
+                    .arg(encoded(resource.hint), QString::number(resource.bytes.size()), QString::number(picture.width()),
+                         QString::number(picture.height()),
+                         picture.isNull() ? QStringLiteral("0") : QString::number(picture.pixel(0, 0), 16)));
+        });
+        m_profiles.push_back(std::move(profile));
+    }
+    m_manager.setOnRemoteManagerShutdown([this](const QString &identifier) { say(QStringLiteral("SHUTDOWN ") + identifier); });
+    m_manager.setEnabled(true);
+    connect(&m_stdin, &QSocketNotifier::activated, this, &TetheringPeer::readCommands);
+    say(QStringLiteral("READY %1 %2").arg(m_manager.identifier()).arg(m_manager.tcpPort()));
+}
+
+void TetheringPeer::readCommands()
+{
+    char buffer[4096];
+    const ssize_t count = ::read(0, buffer, sizeof buffer);
+    if (count <= 0) {
+        QCoreApplication::quit();
+        return;
+    }
+    m_pending.append(buffer, count);
+    int end;
+    while ((end = m_pending.indexOf('\n')) >= 0) {
+        const QString line = QString::fromUtf8(m_pending.left(end)).trimmed();
+        m_pending.remove(0, end + 1);
+        try {
+            run(line);
+        } catch (const std::exception &error) {
+            say(QStringLiteral("ERROR ") + QString::fromUtf8(error.what()));
+        }
+    }
+}
+
+void TetheringPeer::run(const QString &command)
+{
+    const QStringList words = command.split(QLatin1Char(' '));
+    if (words.first() == QLatin1String("discover")) {
+        m_manager.setOnEndManagersDiscovery([this](const InfoList<ManagerInfo> &found) {
+            for (const ManagerInfo &manager : found)
+                say(QStringLiteral("FOUND %1 %2").arg(manager.identifier, encoded(manager.text)));
+            say(QStringLiteral("DISCOVERED %1").arg(found.count()));
+        });
+        m_manager.discoverManagers();
+    } else if (words.first() == QLatin1String("send") && words.size() == 3) {
+        sendToFoundCopies(QUrl::fromPercentEncoding(words.at(1).toLatin1()), words.at(2));
+    } else if (words.first() == QLatin1String("disable")) {
+        m_manager.setEnabled(false);
+        say(QStringLiteral("DISABLED"));
+    } else if (words.first() == QLatin1String("quit")) {
+        QCoreApplication::quit();
+    }
+}
+
+void TetheringPeer::sendToFoundCopies(const QString &hint, const QString &file)
+{
+    QFile input(file);
+    if (!input.open(QIODevice::ReadOnly)) {
+        say(QStringLiteral("ERROR cannot read ") + file);
+        return;
+    }
+    const QByteArray bytes = input.readAll();
+    m_manager.setOnEndManagersDiscovery([this](const InfoList<ManagerInfo> &found) {
+        for (const ManagerInfo &manager : found)
+            if (manager.text == QLatin1String("Glintwave"))
+                m_manager.pairManager(manager);
+    });
+    m_manager.setOnEndProfilesDiscovery([this, hint, bytes](const InfoList<ProfileInfo> &profiles) {
+        TetheringAppProfile &sender = *m_profiles.front();
+        for (const ProfileInfo &profile : profiles) {
+            if (!profile.text.startsWith(QLatin1String("GlintwaveApp1")))
+                continue;
+            try {
+                sender.connect(profile);
+                say(QStringLiteral("SENT %1 %2").arg(QString::number(int(sender.sendStream(profile, hint, bytes))), encoded(profile.text)));
+            } catch (const std::exception &error) {
+                say(QStringLiteral("ERROR ") + QString::fromUtf8(error.what()));
+            }
+        }
+    });
+    m_manager.discoverManagers();
+}
+
+void TetheringPeer::say(const QString &line)
+{
+    static QFile out;
+    if (!out.isOpen())
+        out.open(1, QIODevice::WriteOnly | QIODevice::Unbuffered);
+    out.write(line.toUtf8() + '\n');
+}

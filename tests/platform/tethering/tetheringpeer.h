@@ -1,0 +1,30 @@
+// The other copy in the tethering tests: a manager with profiles in its own process, driven by
+// line commands on stdin and reporting what happens as lines on stdout.
+#pragma once
+
+#include "platform/tethering/tetheringappprofile.h"
+#include "platform/tethering/tetheringmanager.h"
+
+#include <QObject>
+#include <QSocketNotifier>
+#include <memory>
+#include <vector>
+
+class TetheringPeer : public QObject
+{
+    Q_OBJECT
+public:
+    // Arguments: --manager-text T, --profile T (repeatable), --password P, --window MS.
+    explicit TetheringPeer(const QStringList &arguments);
+
+private:
+    void readCommands();
+    void run(const QString &command);
+    void sendToFoundCopies(const QString &hint, const QString &file);
+    void say(const QString &line);
+
+    platform::tethering::TetheringManager m_manager;
+    std::vector<std::unique_ptr<platform::tethering::TetheringAppProfile>> m_profiles;
+    QSocketNotifier m_stdin{0, QSocketNotifier::Read};
+    QByteArray m_pending;
+};

@@ -5,6 +5,7 @@ int main(int argc, char **argv)
 {
     prepareEnvironment();
     platform::core::Application application(argc, argv);
+    application.setOrganizationName(QStringLiteral("Glint Wave"));
     application.setApplicationName(QStringLiteral("Glint Wave"));
     registerForms(application);
     return application.run();

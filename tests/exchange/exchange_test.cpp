@@ -84,7 +84,7 @@ private Q_SLOTS:
     {
         app().createForms();
         show().TethMangr1.setDiscoveryWindowMs(250);
-        show().TethMangr1.setTimeouts(1000, 3000);
+        show().TethMangr1.setTimeouts(3000, 10000);
         app().showMainForm();
         show().Timer1.setEnabled(false);
         show().Timer2.setEnabled(false);

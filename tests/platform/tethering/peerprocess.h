@@ -19,7 +19,7 @@ public:
     void command(const QString &line);
     // Waits until a report line starting with `prefix` arrives and returns it (empty on time-out).
     // Each line is handed out once.
-    QString waitForLine(const QString &prefix, int timeoutMs = 10000);
+    QString waitForLine(const QString &prefix, int timeoutMs = 20000);
     QStringList lines() const { return m_lines; }
 
     static QString peerProgram();

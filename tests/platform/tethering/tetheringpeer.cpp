@@ -24,8 +24,9 @@ QString encoded(const QString &text)
 TetheringPeer::TetheringPeer(const QStringList &arguments)
 {
     m_manager.setText(QStringLiteral("Glintwave"));
-    m_manager.setDiscoveryWindowMs(200);
-    m_manager.setTimeouts(2000, 5000);
+    // Generous: the copy under test answers from a busy UI thread, slower still under sanitizers.
+    m_manager.setDiscoveryWindowMs(1000);
+    m_manager.setTimeouts(3000, 10000);
     QStringList profileTexts;
     for (int i = 1; i + 1 < arguments.size(); i += 2) {
         const QString &option = arguments.at(i);

@@ -16,10 +16,7 @@
 
 namespace {
 
-platform::core::Application &app()
-{
-    return *platform::core::Application::instance();
-}
+using testsupport::app;
 
 int profileNumber()
 {
@@ -36,10 +33,9 @@ class StartupTest : public QObject
 private Q_SLOTS:
     void init()
     {
-        app().createForms();
-        app().showMainForm();
+        testsupport::startProgram();
     }
-    void cleanup() { app().destroyForms(); }
+    void cleanup() { testsupport::endProgram(); }
 
     void fiveWindowsExistAndOnlyToolsAndShowAreVisible()
     {

@@ -24,11 +24,6 @@
 
 namespace {
 
-platform::core::Application &app()
-{
-    return *platform::core::Application::instance();
-}
-
 TGetUrl1 &browser()
 {
     return *GetUrl1;
@@ -148,8 +143,7 @@ private Q_SLOTS:
         m_errors.messages.clear();
         m_modal.script = nullptr;
         m_modal.visits = 0;
-        app().createForms();
-        app().showMainForm();
+        testsupport::startProgram();
         Glintwave1->Timer1.setEnabled(false);
         Glintwave1->Timer2.setEnabled(false);
         m_sandbox = std::make_unique<testsupport::Sandbox>();
@@ -160,7 +154,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        app().destroyForms();
+        testsupport::endProgram();
         m_sandbox.reset();
     }
     void cleanupTestCase()

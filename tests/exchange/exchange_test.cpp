@@ -20,10 +20,7 @@ namespace {
 
 using platform::scene::Material;
 
-platform::core::Application &app()
-{
-    return *platform::core::Application::instance();
-}
+using testsupport::app;
 
 TGlintwave1 &show()
 {
@@ -95,7 +92,7 @@ private Q_SLOTS:
     {
         platform::core::MessageBox::install(nullptr);
         platform::core::ModalShow::install(nullptr);
-        app().destroyForms();
+        testsupport::endProgram();
     }
 
     void sendButtonShowsTheDialogWithOurProfileText()

@@ -12,11 +12,6 @@ namespace {
 
 using platform::media::TMediaState;
 
-platform::core::Application &app()
-{
-    return *platform::core::Application::instance();
-}
-
 TGlintwave1 &show()
 {
     return *Glintwave1;
@@ -43,12 +38,11 @@ class MusicTest : public QObject
 private Q_SLOTS:
     void init()
     {
-        app().createForms();
-        app().showMainForm();
+        testsupport::startProgram();
         show().Timer1.setEnabled(false);
         show().Timer2.setEnabled(false);
     }
-    void cleanup() { app().destroyForms(); }
+    void cleanup() { testsupport::endProgram(); }
 
     void aListIsPlayedOnceInOrder()
     {

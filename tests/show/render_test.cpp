@@ -11,11 +11,6 @@
 
 namespace {
 
-platform::core::Application &app()
-{
-    return *platform::core::Application::instance();
-}
-
 // Each default picture is one hue above its middle and the opposite hue below it; picture n
 // (on material n) has the upper hue 25 * (n - 1) degrees (resources/pictures/makepictures.cpp).
 int upperHueOfPicture(int number)
@@ -130,12 +125,11 @@ class RenderTest : public QObject
 private Q_SLOTS:
     void init()
     {
-        app().createForms();
-        app().showMainForm();
+        testsupport::startProgram();
         // A still centre: switched off, the turn rests where a run ends, facing the viewer.
         Glintwave1->FloatAnimation1.setEnabled(false);
     }
-    void cleanup() { app().destroyForms(); }
+    void cleanup() { testsupport::endProgram(); }
 
     void everyShapeShowsItsOwnPictureUpright_data()
     {

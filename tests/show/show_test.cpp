@@ -15,11 +15,6 @@ namespace {
 using platform::scene::Material;
 using platform::scene::Shape;
 
-platform::core::Application &app()
-{
-    return *platform::core::Application::instance();
-}
-
 TGlintwave1 &show()
 {
     return *Glintwave1;
@@ -63,13 +58,12 @@ private Q_SLOTS:
     void initTestCase() { platform::scene::AnimationClock::instance().setAutoRun(false); }
     void init()
     {
-        app().createForms();
-        app().showMainForm();
+        testsupport::startProgram();
         // The tests tick the timers themselves.
         show().Timer1.setEnabled(false);
         show().Timer2.setEnabled(false);
     }
-    void cleanup() { app().destroyForms(); }
+    void cleanup() { testsupport::endProgram(); }
 
     void doubleClickPutsTheShapeIntoTheCentre_data()
     {

@@ -8,6 +8,27 @@
 
 #include <QTest>
 
+namespace testsupport {
+
+inline platform::core::Application &app()
+{
+    return *platform::core::Application::instance();
+}
+
+// Start-up as the program runs it: the five windows created in order, the main one shown.
+inline void startProgram()
+{
+    app().createForms();
+    app().showMainForm();
+}
+
+inline void endProgram()
+{
+    app().destroyForms();
+}
+
+} // namespace testsupport
+
 #define GLINT_APP_TEST_MAIN(TestObject)                                                                      \
     int main(int argc, char **argv)                                                                          \
     {                                                                                                        \

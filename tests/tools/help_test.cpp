@@ -14,11 +14,6 @@
 
 namespace {
 
-platform::core::Application &app()
-{
-    return *platform::core::Application::instance();
-}
-
 QStringList helpLines()
 {
     return HelpWin1->Memo1->toPlainText().split(QLatin1Char('\n'));
@@ -34,10 +29,9 @@ private Q_SLOTS:
     void init()
     {
         m_browser = RecordingUrlOpener();
-        app().createForms();
-        app().showMainForm();
+        testsupport::startProgram();
     }
-    void cleanup() { app().destroyForms(); }
+    void cleanup() { testsupport::endProgram(); }
     void cleanupTestCase() { platform::core::UrlOpener::install(nullptr); }
 
     void helpTextHasItsFourBlocks()

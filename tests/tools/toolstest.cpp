@@ -16,8 +16,7 @@ void ToolsTest::init()
 {
     m_dialog = RecordingFileDialog();
     m_messages = RecordingMessageBox();
-    platform::core::Application::instance()->createForms();
-    platform::core::Application::instance()->showMainForm();
+    testsupport::startProgram();
     // The slideshow and music ticks run only when a test fires them.
     Glintwave1->Timer1.setEnabled(false);
     Glintwave1->Timer2.setEnabled(false);
@@ -25,7 +24,7 @@ void ToolsTest::init()
 
 void ToolsTest::cleanup()
 {
-    platform::core::Application::instance()->destroyForms();
+    testsupport::endProgram();
 }
 
 void ToolsTest::cleanupTestCase()

@@ -27,15 +27,7 @@ TGlintwave1 &show()
     return *Glintwave1;
 }
 
-QString raisedMessage(const std::function<void()> &operation)
-{
-    try {
-        operation();
-    } catch (const platform::core::PlatformError &error) {
-        return error.message();
-    }
-    return {};
-}
+using testsupport::raisedMessage;
 
 QImage filled(QRgb colour, int width = 6, int height = 4)
 {

@@ -1,5 +1,7 @@
 #include "tests/support/testsupport.h"
 
+#include "platform/core/platformerror.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -19,6 +21,16 @@ bool waitUntil(const std::function<bool()> &done, int timeoutMs)
         QThread::msleep(5);
     }
     return true;
+}
+
+QString raisedMessage(const std::function<void()> &operation)
+{
+    try {
+        operation();
+    } catch (const platform::core::PlatformError &error) {
+        return error.message();
+    }
+    return {};
 }
 
 QString testDataPath(const QString &name)

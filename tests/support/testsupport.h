@@ -22,6 +22,9 @@ private:
 // Spins the event loop until `done` holds or `timeoutMs` passes; returns whether it held.
 bool waitUntil(const std::function<bool()> &done, int timeoutMs = 10000);
 
+// The message of the platform error that `operation` raises; empty when it raises none.
+QString raisedMessage(const std::function<void()> &operation);
+
 // Folder of checked-in test data of the current test area (set by CTest).
 QString testDataPath(const QString &name);
 

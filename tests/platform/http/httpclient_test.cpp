@@ -1,14 +1,13 @@
 // The HTTP client against a server of the test's own on the loopback address: bodies, failures,
 // request headers, cookies and the bounds of a transfer.
-#include "platform/core/platformerror.h"
 #include "platform/http/httpclient.h"
 #include "tests/platform/http/testhttpserver.h"
+#include "tests/support/testsupport.h"
 
 #include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTest>
 
-using platform::core::PlatformError;
 using platform::http::HttpClient;
 using namespace std::chrono_literals;
 
@@ -24,12 +23,7 @@ QImage redPicture()
 // The failure message, or an empty text when the GET succeeded.
 QString failureOf(HttpClient &client, const QString &url)
 {
-    try {
-        client.get(url);
-    } catch (const PlatformError &e) {
-        return e.message();
-    }
-    return {};
+    return testsupport::raisedMessage([&] { client.get(url); });
 }
 
 } // namespace

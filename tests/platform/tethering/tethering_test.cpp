@@ -20,7 +20,6 @@
 #include <memory>
 #include <optional>
 
-using platform::core::PlatformError;
 using platform::tethering::InfoList;
 using platform::tethering::ManagerInfo;
 using platform::tethering::MessageKind;
@@ -32,15 +31,7 @@ using platform::tethering::WireMessage;
 
 namespace {
 
-QString raisedMessage(const std::function<void()> &operation)
-{
-    try {
-        operation();
-    } catch (const PlatformError &error) {
-        return error.message();
-    }
-    return {};
-}
+using testsupport::raisedMessage;
 
 QByteArray header(char version, char kind, quint32 length)
 {

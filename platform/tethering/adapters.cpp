@@ -36,7 +36,8 @@ bool Adapters::permits(AllowedAdapter adapter, const QHostAddress &address)
 {
     if (adapter == AllowedAdapter::Loopback)
         return address.isLoopback();
-    return !address.isNull();
+    // The network adapter only: another program on this machine is no peer.
+    return !address.isNull() && !address.isLoopback() && !address.isMulticast();
 }
 
 QHostAddress Adapters::listenAddress(AllowedAdapter adapter)

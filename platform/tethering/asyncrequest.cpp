@@ -2,40 +2,64 @@
 
 namespace platform::tethering {
 
-AsyncRequest::AsyncRequest(QObject *context, Callback callback) : m_context(context), m_callback(std::move(callback))
-{
-}
+AsyncRequest::AsyncRequest(QObject *parent, Callback callback) : QObject(parent), m_callback(std::move(callback)) {}
 
-void AsyncRequest::send(const QHostAddress &address, quint16 port, const WireMessage &request, int timeoutMs,
-                        QObject *context, Callback callback)
+AsyncRequest *AsyncRequest::send(const QHostAddress &address, quint16 port, const WireMessage &request,
+                                 Timeouts timeouts, QObject *parent, Callback callback)
 {
-    auto *self = new AsyncRequest(context, std::move(callback));
+    auto *self = new AsyncRequest(parent, std::move(callback));
     self->m_request = request.encode();
-    self->m_timeout.setSingleShot(true);
-    connect(&self->m_timeout, &QTimer::timeout, self, [self] { self->finish(std::nullopt); });
-    connect(&self->m_socket, &QTcpSocket::connected, self, [self] { self->m_socket.write(self->m_request); });
-    connect(&self->m_socket, &QTcpSocket::readyRead, self, [self] {
-        self->m_reader.append(self->m_socket.readAll());
-        if (std::optional<WireMessage> answer = self->m_reader.next())
-            self->finish(std::move(answer));
-        else if (self->m_reader.failed())
-            self->finish(std::nullopt);
+    self->m_peer = address.toString();
+    self->m_connectTimeout.setSingleShot(true);
+    self->m_totalTimeout.setSingleShot(true);
+    connect(&self->m_connectTimeout, &QTimer::timeout, self,
+            [self] { self->finish(std::nullopt, QStringLiteral("no connection to %1 in time").arg(self->m_peer)); });
+    connect(&self->m_totalTimeout, &QTimer::timeout, self,
+            [self] { self->finish(std::nullopt, QStringLiteral("no answer from %1 in time").arg(self->m_peer)); });
+    connect(&self->m_socket, &QTcpSocket::connected, self, [self] {
+        self->m_connectTimeout.stop();
+        self->m_socket.write(self->m_request);
+        self->m_request.clear();
     });
-    connect(&self->m_socket, &QTcpSocket::errorOccurred, self, [self] { self->finish(std::nullopt); });
-    self->m_timeout.start(timeoutMs);
+    connect(&self->m_socket, &QTcpSocket::readyRead, self, &AsyncRequest::readAnswer);
+    connect(&self->m_socket, &QTcpSocket::errorOccurred, self, [self] {
+        // The answer may have come with the close.
+        self->readAnswer();
+        self->finish(std::nullopt, QStringLiteral("%1 ended the connection: %2").arg(self->m_peer, self->m_socket.errorString()));
+    });
+    self->m_connectTimeout.start(timeouts.connectMs);
+    self->m_totalTimeout.start(timeouts.totalMs);
     self->m_socket.connectToHost(address, port);
+    return self;
 }
 
-void AsyncRequest::finish(std::optional<WireMessage> answer)
+void AsyncRequest::cancel(const QString &why)
+{
+    finish(std::nullopt, why);
+}
+
+void AsyncRequest::readAnswer()
+{
+    if (m_done)
+        return;
+    const WireReader::State state = m_reader.append(m_socket.readAll());
+    if (state == WireReader::State::Done)
+        finish(m_reader.take(), {});
+    else if (state == WireReader::State::Failed)
+        finish(std::nullopt, QStringLiteral("%1 answered with %2").arg(m_peer, m_reader.error()));
+}
+
+void AsyncRequest::finish(std::optional<WireMessage> answer, const QString &error)
 {
     if (m_done)
         return;
     m_done = true;
-    m_timeout.stop();
+    m_connectTimeout.stop();
+    m_totalTimeout.stop();
+    m_socket.disconnect(this);
     m_socket.abort();
-    // The owner may have gone while we waited; then nobody is left to tell.
-    if (m_callback && m_context)
-        m_callback(std::move(answer));
+    if (m_callback)
+        m_callback(std::move(answer), error);
     deleteLater();
 }
 

@@ -1,13 +1,11 @@
-// Sends one message to a remote manager over TCP without blocking and hands its answer (or
-// nothing, on failure or time-out) to a callback; it deletes itself when done.
+// Sends one message to a remote manager over TCP and hands its one-message answer (or the reason
+// there is none) to a callback; it deletes itself when done. Lives on the network thread.
 #pragma once
 
-#include "platform/tethering/framereader.h"
-#include "platform/tethering/wiremessage.h"
+#include "platform/tethering/wirereader.h"
 
 #include <QHostAddress>
 #include <QObject>
-#include <QPointer>
 #include <QTcpSocket>
 #include <QTimer>
 #include <functional>
@@ -19,21 +17,35 @@ class AsyncRequest : public QObject
 {
     Q_OBJECT
 public:
-    using Callback = std::function<void(std::optional<WireMessage>)>;
+    // The answer, or nothing and why.
+    using Callback = std::function<void(std::optional<WireMessage> answer, const QString &error)>;
+
+    struct Timeouts
+    {
+        // From the start until the peer has accepted the connection.
+        int connectMs = 3000;
+        // From the start until the whole answer has arrived.
+        int totalMs = 30000;
+    };
 
     // Starts at once; every request is answered, so the peer has read it all before we close.
-    static void send(const QHostAddress &address, quint16 port, const WireMessage &request, int timeoutMs,
-                     QObject *context, Callback callback = {});
+    static AsyncRequest *send(const QHostAddress &address, quint16 port, const WireMessage &request, Timeouts timeouts,
+                              QObject *parent, Callback callback = {});
+    // Ends the request now without an answer; the callback still runs once.
+    void cancel(const QString &why);
 
 private:
-    AsyncRequest(QObject *context, Callback callback);
-    void finish(std::optional<WireMessage> answer);
+    AsyncRequest(QObject *parent, Callback callback);
+    void readAnswer();
+    void finish(std::optional<WireMessage> answer, const QString &error);
 
     QTcpSocket m_socket;
-    QTimer m_timeout;
-    FrameReader m_reader{WireMessage::kControlLimit};
+    QTimer m_connectTimeout;
+    QTimer m_totalTimeout;
+    WireReader m_reader{{MessageKind::Ack, MessageKind::PairReply, MessageKind::ProfilesReply},
+                        WireMessage::kControlLimit};
     QByteArray m_request;
-    QPointer<QObject> m_context;
+    QString m_peer;
     Callback m_callback;
     bool m_done = false;
 };

@@ -1,6 +1,6 @@
 #include "platform/tethering/discoverylistener.h"
 
-#include "platform/core/platformerror.h"
+#include "platform/tethering/wirereader.h"
 
 #include <QNetworkDatagram>
 
@@ -12,13 +12,14 @@ DiscoveryListener::DiscoveryListener(std::function<WireMessage()> announcement, 
     connect(&m_socket, &QUdpSocket::readyRead, this, &DiscoveryListener::readDatagrams);
 }
 
-void DiscoveryListener::listen(AllowedAdapter adapter, quint16 port, const QString &ownIdentifier)
+QString DiscoveryListener::listen(AllowedAdapter adapter, quint16 port, const QString &ownIdentifier)
 {
     m_adapter = adapter;
     m_ownIdentifier = ownIdentifier;
     // Several copies on one host share the port; a broadcast reaches each of them.
     if (!m_socket.bind(QHostAddress::AnyIPv4, port, QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint))
-        throw core::PlatformError(QStringLiteral("Can't listen on discovery port %1: %2").arg(port).arg(m_socket.errorString()));
+        return QStringLiteral("Can't listen on discovery port %1: %2").arg(port).arg(m_socket.errorString());
+    return {};
 }
 
 void DiscoveryListener::close()
@@ -32,9 +33,8 @@ void DiscoveryListener::readDatagrams()
         const QNetworkDatagram datagram = m_socket.receiveDatagram(kMaxDatagram);
         if (!Adapters::permits(m_adapter, datagram.senderAddress()) || datagram.senderPort() <= 0)
             continue;
-        const std::optional<WireMessage> message = WireMessage::fromDatagram(datagram.data());
-        if (!message || message->kind() != MessageKind::Discover || !message->hasText("manager", 64)
-            || message->text("manager", 64).isEmpty() || message->text("manager", 64) == m_ownIdentifier)
+        const std::optional<WireMessage> message = WireReader::fromDatagram(datagram.data(), {MessageKind::Discover});
+        if (!message || message->text("manager").isEmpty() || message->text("manager") == m_ownIdentifier)
             continue;
         m_socket.writeDatagram(m_announcement().encode(), datagram.senderAddress(), quint16(datagram.senderPort()));
     }

@@ -1,5 +1,5 @@
 // Listens on the shared UDP discovery port and answers each valid discovery with who we are;
-// it never sends anything on its own.
+// it never sends anything on its own. Lives on the network thread.
 #pragma once
 
 #include "platform/tethering/adapters.h"
@@ -20,9 +20,9 @@ public:
     // `announcement` gives the answer to send.
     DiscoveryListener(std::function<WireMessage()> announcement, QObject *parent = nullptr);
 
-    // Raises PlatformError when the port cannot be bound. A discovery from `ownIdentifier`, our
+    // Returns an error text when the port cannot be bound. A discovery from `ownIdentifier`, our
     // own, goes unanswered.
-    void listen(AllowedAdapter adapter, quint16 port, const QString &ownIdentifier);
+    QString listen(AllowedAdapter adapter, quint16 port, const QString &ownIdentifier);
     void close();
 
 private:

@@ -1,6 +1,7 @@
 #include "platform/tethering/discoverysession.h"
 
 #include "platform/tethering/discoverylistener.h"
+#include "platform/tethering/wirereader.h"
 
 #include <QNetworkDatagram>
 
@@ -8,7 +9,7 @@ namespace platform::tethering {
 
 namespace {
 
-constexpr int kMaxFound = 256;
+constexpr int kMaxFound = 64;
 
 } // namespace
 
@@ -37,11 +38,11 @@ void DiscoverySession::readAnswers()
         const QNetworkDatagram datagram = m_socket.receiveDatagram(DiscoveryListener::kMaxDatagram);
         if (!Adapters::permits(m_adapter, datagram.senderAddress()))
             continue;
-        const std::optional<WireMessage> message = WireMessage::fromDatagram(datagram.data());
-        if (!message || message->kind() != MessageKind::Announce)
+        const std::optional<WireMessage> message = WireReader::fromDatagram(datagram.data(), {MessageKind::Announce});
+        if (!message)
             continue;
         ManagerInfo info;
-        info.identifier = message->text("manager", 64);
+        info.identifier = message->text("manager");
         info.text = message->text("text");
         info.address = QHostAddress(datagram.senderAddress().toIPv4Address());
         info.port = message->port("port");

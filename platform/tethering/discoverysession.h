@@ -1,5 +1,6 @@
 // One manager discovery: sends the discovery datagram from its own port, collects the valid
-// answers for the discovery window and then reports the managers found, once.
+// answers for the discovery window and then reports the managers found, once. Lives on the
+// network thread.
 #pragma once
 
 #include "platform/tethering/adapters.h"

@@ -1,40 +1,56 @@
 #include "platform/tethering/managerserver.h"
 
-#include "platform/core/platformerror.h"
+#include "platform/tethering/peerconnection.h"
 
 #include <QTcpSocket>
 
 namespace platform::tethering {
 
-ManagerServer::ManagerServer(PeerConnection::RequestHandler handler, QObject *parent)
-    : QObject(parent), m_handler(std::move(handler))
+ManagerServer::ManagerServer(Factory factory, QObject *parent) : QObject(parent), m_factory(std::move(factory))
 {
     connect(&m_server, &QTcpServer::newConnection, this, &ManagerServer::accept);
 }
 
-void ManagerServer::listen(const QHostAddress &address, int timeoutMs)
+QString ManagerServer::listen(const QHostAddress &address)
 {
-    m_timeoutMs = timeoutMs;
     if (!m_server.listen(address))
-        throw core::PlatformError(QStringLiteral("Can't listen on %1: %2").arg(address.toString(), m_server.errorString()));
+        return QStringLiteral("Can't listen on %1: %2").arg(address.toString(), m_server.errorString());
+    return {};
 }
 
 void ManagerServer::close()
 {
     m_server.close();
-    qDeleteAll(findChildren<PeerConnection *>(Qt::FindDirectChildrenOnly));
+    const auto connections = findChildren<PeerConnection *>(Qt::FindDirectChildrenOnly);
+    for (PeerConnection *connection : connections) {
+        connection->disconnect(this);
+        delete connection;
+    }
+    m_open = 0;
+    m_openByAddress.clear();
 }
 
 void ManagerServer::accept()
 {
     while (QTcpSocket *socket = m_server.nextPendingConnection()) {
-        // Each open connection may buffer a whole stream, so their number is what bounds memory.
-        if (findChildren<PeerConnection *>(Qt::FindDirectChildrenOnly).size() >= kMaxConnections) {
+        // Each open connection may hold a request in memory, so their number bounds memory; the
+        // bound per address keeps one host from locking the others out.
+        const QString address = QHostAddress(socket->peerAddress().toIPv4Address()).toString();
+        if (m_open >= kMaxConnections || m_openByAddress.value(address) >= kMaxConnectionsPerAddress) {
             socket->abort();
             socket->deleteLater();
             continue;
         }
-        new PeerConnection(socket, m_timeoutMs, m_handler, this);
+        PeerConnection *connection = m_factory(socket);
+        if (!connection)
+            continue;
+        ++m_open;
+        ++m_openByAddress[address];
+        connect(connection, &PeerConnection::finished, this, [this, address] {
+            --m_open;
+            if (--m_openByAddress[address] <= 0)
+                m_openByAddress.remove(address);
+        });
     }
 }
 

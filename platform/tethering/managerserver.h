@@ -1,23 +1,32 @@
-// The TCP side of a switched-on manager: accepts remote managers' requests, a bounded number
-// at a time, and passes each one to the manager.
+// The TCP side of a switched-on manager: accepts remote managers' requests, a bounded number at a
+// time in all and from each address, and hands each connection to a factory. Lives on the
+// network thread.
 #pragma once
 
-#include "platform/tethering/peerconnection.h"
-
+#include <QHash>
+#include <QHostAddress>
+#include <QObject>
 #include <QTcpServer>
+#include <functional>
 
 namespace platform::tethering {
+
+class PeerConnection;
 
 class ManagerServer : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr int kMaxConnections = 8;
+    static constexpr int kMaxConnections = 16;
+    static constexpr int kMaxConnectionsPerAddress = 4;
 
-    explicit ManagerServer(PeerConnection::RequestHandler handler, QObject *parent = nullptr);
+    // Makes the connection for an accepted socket.
+    using Factory = std::function<PeerConnection *(QTcpSocket *socket)>;
 
-    // Raises PlatformError when the address cannot be listened on.
-    void listen(const QHostAddress &address, int timeoutMs);
+    explicit ManagerServer(Factory factory, QObject *parent = nullptr);
+
+    // Returns an error text when the address cannot be listened on.
+    QString listen(const QHostAddress &address);
     void close();
     quint16 port() const { return m_server.serverPort(); }
 
@@ -25,8 +34,9 @@ private:
     void accept();
 
     QTcpServer m_server;
-    PeerConnection::RequestHandler m_handler;
-    int m_timeoutMs = 30000;
+    Factory m_factory;
+    int m_open = 0;
+    QHash<QString, int> m_openByAddress;
 };
 
 } // namespace platform::tethering

@@ -4,49 +4,73 @@
 
 namespace platform::tethering {
 
-PeerConnection::PeerConnection(QTcpSocket *socket, int timeoutMs, RequestHandler handler, QObject *parent)
-    : QObject(parent), m_socket(socket), m_handler(std::move(handler))
+PeerConnection::PeerConnection(QTcpSocket *socket, Timeouts timeouts, WireReader::Gate gate, RequestHandler handler,
+                               QObject *parent)
+    : QObject(parent),
+      m_socket(socket),
+      m_address(QHostAddress(socket->peerAddress().toIPv4Address())),
+      m_reader({MessageKind::Pair, MessageKind::ProfilesRequest, MessageKind::Connect, MessageKind::Resource,
+                MessageKind::Shutdown}),
+      m_handler(std::move(handler))
 {
+    m_reader.setGate(std::move(gate));
     m_socket->setParent(this);
-    m_timeout.setSingleShot(true);
-    connect(&m_timeout, &QTimer::timeout, this, &PeerConnection::drop);
+    m_headerTimeout.setSingleShot(true);
+    m_totalTimeout.setSingleShot(true);
+    connect(&m_headerTimeout, &QTimer::timeout, this, &PeerConnection::drop);
+    connect(&m_totalTimeout, &QTimer::timeout, this, &PeerConnection::drop);
     connect(m_socket, &QTcpSocket::readyRead, this, &PeerConnection::readRequest);
     connect(m_socket, &QTcpSocket::disconnected, this, &PeerConnection::drop);
     connect(m_socket, &QTcpSocket::errorOccurred, this, &PeerConnection::drop);
-    m_timeout.start(timeoutMs);
+    m_headerTimeout.start(timeouts.headerMs);
+    m_totalTimeout.start(timeouts.totalMs);
     readRequest();
 }
 
 void PeerConnection::readRequest()
 {
-    if (m_answered) {
+    if (m_requestRead || m_dropped) {
         // One request per connection: whatever follows it is not read.
-        m_socket->read(m_socket->bytesAvailable());
+        m_socket->skip(m_socket->bytesAvailable());
         return;
     }
-    m_reader.append(m_socket->readAll());
-    std::optional<WireMessage> request = m_reader.next();
-    if (m_reader.failed()) {
-        drop();
+    const WireReader::State state = m_reader.append(m_socket->readAll());
+    if (m_reader.headerRead())
+        m_headerTimeout.stop();
+    if (state == WireReader::State::Failed) {
+        // A refused payload is told why, so that the sender can say it; anything malformed is dropped.
+        if (m_reader.refusedByGate())
+            answer(ackMessage(false, m_reader.error()));
+        else
+            drop();
         return;
     }
-    if (!request)
+    if (state != WireReader::State::Done)
         return;
-    m_answered = true;
-    const std::optional<WireMessage> answer = m_handler(*request, m_socket->peerAddress());
-    if (!answer) {
-        drop();
+    m_requestRead = true;
+    m_handler(this, m_reader.take());
+}
+
+void PeerConnection::answer(const WireMessage &message)
+{
+    if (m_dropped)
         return;
-    }
-    m_socket->write(answer->encode());
+    m_requestRead = true;
+    m_headerTimeout.stop();
+    m_socket->write(message.encode());
     m_socket->disconnectFromHost();
 }
 
 void PeerConnection::drop()
 {
-    m_timeout.stop();
+    if (m_dropped)
+        return;
+    m_dropped = true;
+    m_headerTimeout.stop();
+    m_totalTimeout.stop();
     m_socket->disconnect(this);
     m_socket->abort();
+    Q_EMIT finished();
     deleteLater();
 }
 

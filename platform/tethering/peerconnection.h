@@ -1,15 +1,13 @@
 // The server side of one TCP connection from a remote manager: reads one request within the
-// size caps and a time-out, hands it on, writes the answer and closes.
+// size caps and time-outs, hands it on, writes the answer and closes. Lives on the network thread.
 #pragma once
 
-#include "platform/tethering/framereader.h"
-#include "platform/tethering/wiremessage.h"
+#include "platform/tethering/wirereader.h"
 
 #include <QHostAddress>
 #include <QObject>
 #include <QTimer>
 #include <functional>
-#include <optional>
 
 class QTcpSocket;
 
@@ -19,20 +17,40 @@ class PeerConnection : public QObject
 {
     Q_OBJECT
 public:
-    using RequestHandler = std::function<std::optional<WireMessage>(const WireMessage &, const QHostAddress &)>;
+    // Gets the whole request; answers it through answer(), now or later.
+    using RequestHandler = std::function<void(PeerConnection *connection, WireMessage request)>;
+
+    struct Timeouts
+    {
+        // A connection that has not sent a whole header by then is dropped.
+        int headerMs = 5000;
+        // From the start until the answer is written.
+        int totalMs = 30000;
+    };
 
     // Takes the socket over; the connection deletes itself when it is done.
-    PeerConnection(QTcpSocket *socket, int timeoutMs, RequestHandler handler, QObject *parent);
+    PeerConnection(QTcpSocket *socket, Timeouts timeouts, WireReader::Gate gate, RequestHandler handler,
+                   QObject *parent);
+
+    const QHostAddress &peerAddress() const { return m_address; }
+    // Writes the answer and closes; nothing more is read.
+    void answer(const WireMessage &message);
+
+Q_SIGNALS:
+    void finished();
 
 private:
     void readRequest();
     void drop();
 
     QTcpSocket *m_socket;
-    QTimer m_timeout;
-    FrameReader m_reader;
+    QHostAddress m_address;
+    QTimer m_headerTimeout;
+    QTimer m_totalTimeout;
+    WireReader m_reader;
     RequestHandler m_handler;
-    bool m_answered = false;
+    bool m_requestRead = false;
+    bool m_dropped = false;
 };
 
 } // namespace platform::tethering

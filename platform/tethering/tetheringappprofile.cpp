@@ -1,7 +1,6 @@
 #include "platform/tethering/tetheringappprofile.h"
 
 #include "platform/core/platformerror.h"
-#include "platform/tethering/blockingrequest.h"
 #include "platform/tethering/handlercall.h"
 #include "platform/tethering/tetheringmanager.h"
 
@@ -20,23 +19,43 @@ TetheringAppProfile::~TetheringAppProfile()
     m_manager->unregisterProfile(this);
 }
 
+void TetheringAppProfile::setText(const QString &text)
+{
+    m_text = text;
+    m_manager->profilesChanged();
+}
+
 void TetheringAppProfile::setEnabled(bool enabled)
 {
     m_enabled = enabled;
     if (!enabled)
-        m_connected.clear();
+        forgetAllConnections();
+    m_manager->profilesChanged();
 }
 
 bool TetheringAppProfile::connect(const ProfileInfo &remote)
 {
     m_manager->checkReachable(remote.address);
-    const QCborMap body{{QStringLiteral("manager"), m_manager->identifier()},
-                        {QStringLiteral("profile"), remote.identifier}};
-    const WireMessage answer = BlockingRequest(m_manager->connectTimeoutMs(), m_manager->transferTimeoutMs())
-                                   .exchange(remote.address, remote.port, WireMessage(MessageKind::Connect, body));
-    if (answer.kind() != MessageKind::Ack || !answer.body().value(QStringLiteral("ok")).toBool())
+    if (isConnected(remote.identifier))
+        return true;
+    if (const auto unanswered = m_unanswered.constFind(remote.identifier);
+        unanswered != m_unanswered.cend() && !unanswered->until.hasExpired())
+        throw core::PlatformError(unanswered->reason);
+
+    WireMessage request(MessageKind::Connect);
+    request.setText("manager", m_manager->identifier()).setText("profile", remote.identifier);
+    const int bound = m_manager->connectTimeoutMs();
+    const TetheringManager::Exchange result = m_manager->exchange(remote, request, {bound, bound});
+    if (!result.answer) {
+        const QString reason = QStringLiteral("Can't connect to profile %1: %2").arg(remote.identifier, result.error);
+        if (result.error.contains(QLatin1String("in time")))
+            m_unanswered.insert(remote.identifier, {QDeadlineTimer(kUnansweredRetryMs), reason});
+        throw core::PlatformError(reason);
+    }
+    if (result.answer->kind() != MessageKind::Ack || !result.answer->flag("ok"))
         throw core::PlatformError(QStringLiteral("Profile %1 refused the connection: %2")
-                                      .arg(remote.identifier, answer.text("error")));
+                                      .arg(remote.identifier, result.answer->text("error")));
+    m_unanswered.remove(remote.identifier);
     m_connected.insert(remote.identifier, remote.managerIdentifier);
     return true;
 }
@@ -53,28 +72,41 @@ bool TetheringAppProfile::sendStream(const ProfileInfo &remote, const QString &d
     if (stream.size() > WireMessage::kStreamLimit)
         throw core::PlatformError(QStringLiteral("The stream is larger than %1 bytes").arg(WireMessage::kStreamLimit));
     m_manager->checkReachable(remote.address);
-    const QCborMap body{{QStringLiteral("manager"), m_manager->identifier()},
-                        {QStringLiteral("profile"), remote.identifier},
-                        {QStringLiteral("hint"), description},
-                        {QStringLiteral("data"), stream}};
-    try {
-        const WireMessage answer = BlockingRequest(m_manager->connectTimeoutMs(), m_manager->transferTimeoutMs())
-                                       .exchange(remote.address, remote.port, WireMessage(MessageKind::Resource, body));
-        return answer.kind() == MessageKind::Ack && answer.body().value(QStringLiteral("ok")).toBool();
-    } catch (const core::PlatformError &) {
-        // A transfer that breaks off is reported by the result alone.
+
+    WireMessage request(MessageKind::Resource);
+    request.setText("manager", m_manager->identifier())
+        .setText("profile", remote.identifier)
+        .setText("hint", description)
+        .setPayload(stream);
+    const TetheringManager::Exchange result =
+        m_manager->exchange(remote, request, {m_manager->connectTimeoutMs(), m_manager->transferTimeoutMs()});
+    // A transfer that breaks off is reported by the result alone.
+    if (!result.answer) {
+        m_lastSendError = result.error;
         return false;
     }
+    if (result.answer->kind() != MessageKind::Ack || !result.answer->flag("ok")) {
+        m_lastSendError = QStringLiteral("the receiver refused it (%1)").arg(result.answer->text("error"));
+        return false;
+    }
+    m_lastSendError.clear();
+    return true;
 }
 
-void TetheringAppProfile::deliver(const Resource &resource)
+bool TetheringAppProfile::deliver(const Resource &resource)
 {
-    callHandler(m_onResourceReceived, resource);
+    return callHandler(m_onResourceReceived, resource);
 }
 
 void TetheringAppProfile::forgetManager(const QString &managerIdentifier)
 {
     m_connected.removeIf([&](const auto &entry) { return entry.value() == managerIdentifier; });
+}
+
+void TetheringAppProfile::forgetAllConnections()
+{
+    m_connected.clear();
+    m_unanswered.clear();
 }
 
 } // namespace platform::tethering

@@ -1,10 +1,13 @@
 // This copy's application profile on its tethering manager: the text other copies see it by; it
 // connects to remote profiles, sends them streams and receives theirs.
+// Blocks: connect() and sendStream() keep the UI thread's caller until the peer has answered, in a
+// BusyWait (the windows keep painting), at most the manager's connect or transfer time-out.
 #pragma once
 
 #include "platform/tethering/profileinfo.h"
 #include "platform/tethering/resource.h"
 
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QString>
 #include <functional>
@@ -18,6 +21,10 @@ class TetheringAppProfile
 public:
     using ResourceReceived = std::function<void(const Resource &)>;
 
+    // A profile that did not answer a Connect in time is not asked again for this long: its
+    // connects fail at once with the same reason.
+    static constexpr int kUnansweredRetryMs = 30000;
+
     explicit TetheringAppProfile(TetheringManager *manager);
     ~TetheringAppProfile();
     TetheringAppProfile(const TetheringAppProfile &) = delete;
@@ -26,31 +33,42 @@ public:
     TetheringManager *manager() const { return m_manager; }
     const QString &identifier() const { return m_identifier; }
     const QString &text() const { return m_text; }
-    void setText(const QString &text) { m_text = text; }
+    void setText(const QString &text);
     bool enabled() const { return m_enabled; }
     // Off forgets the connections made.
     void setEnabled(bool enabled);
 
-    // Blocks: the UI thread waits until the peer answers, at most the manager's connect and
-    // transfer time-outs. Raises PlatformError when the peer refuses or cannot be reached.
+    // Returns at once for a profile we are connected to; otherwise waits for the peer's answer.
+    // Raises PlatformError when the peer refuses, cannot be reached or does not answer in time.
     bool connect(const ProfileInfo &remote);
     bool isConnected(const QString &profileIdentifier) const { return m_connected.contains(profileIdentifier); }
-    // Blocks like connect(), until the peer acknowledged the whole stream. Raises PlatformError
-    // for a profile we do not know or are not connected to; a transfer that fails returns false.
+    // Waits until the peer has taken the whole stream. Raises PlatformError for a profile we do
+    // not know or are not connected to; a transfer that fails or is refused returns false, and
+    // lastSendError() says why.
     bool sendStream(const ProfileInfo &remote, const QString &description, const QByteArray &stream);
+    const QString &lastSendError() const { return m_lastSendError; }
 
     void setOnResourceReceived(ResourceReceived handler) { m_onResourceReceived = std::move(handler); }
-    // The manager hands over what a paired remote profile sent us.
-    void deliver(const Resource &resource);
+    // The manager hands over what a paired remote profile sent us; false when the handler failed.
+    bool deliver(const Resource &resource);
     void forgetManager(const QString &managerIdentifier);
+    void forgetAllConnections();
 
 private:
+    struct Unanswered
+    {
+        QDeadlineTimer until;
+        QString reason;
+    };
+
     TetheringManager *m_manager;
     QString m_identifier;
     QString m_text;
     bool m_enabled = false;
     // Connected remote profiles, with the manager that holds each.
     QHash<QString, QString> m_connected;
+    QHash<QString, Unanswered> m_unanswered;
+    QString m_lastSendError;
     ResourceReceived m_onResourceReceived;
 };
 

@@ -1,32 +1,19 @@
 #include "platform/tethering/tetheringmanager.h"
 
+#include "platform/core/busywait.h"
 #include "platform/core/platformerror.h"
-#include "platform/tethering/asyncrequest.h"
-#include "platform/tethering/discoverylistener.h"
-#include "platform/tethering/discoverysession.h"
 #include "platform/tethering/handlercall.h"
-#include "platform/tethering/managerserver.h"
 #include "platform/tethering/tetheringappprofile.h"
 
-#include <QCborArray>
+#include <QThread>
 #include <QUuid>
 
 namespace platform::tethering {
 
 namespace {
 
-constexpr int kMaxIdentifier = 64;
-constexpr int kMaxText = 256;
-constexpr int kMaxHint = 4096;
-constexpr int kMaxRemoteProfiles = 64;
-
-WireMessage ack(bool ok, const QString &error = {})
-{
-    QCborMap body{{QStringLiteral("ok"), ok}};
-    if (!error.isEmpty())
-        body.insert(QStringLiteral("error"), error);
-    return WireMessage(MessageKind::Ack, body);
-}
+// How long the end of the program waits for its shutdown announcements to go out.
+constexpr int kFinalAnnouncementMs = 1000;
 
 quint16 portFromEnvironment()
 {
@@ -38,14 +25,17 @@ quint16 portFromEnvironment()
 } // namespace
 
 TetheringManager::TetheringManager()
-    : m_identifier(QUuid::createUuid().toString(QUuid::WithoutBraces)),
+    : m_state(QUuid::createUuid().toString(QUuid::WithoutBraces)),
       m_adapter(Adapters::fromEnvironment()),
       m_discoveryPort(portFromEnvironment()),
-      m_server(new ManagerServer([this](const WireMessage &request, const QHostAddress &from) {
-          return answer(request, from);
-      }, this)),
-      m_listener(new DiscoveryListener([this] { return ownAnnouncement(MessageKind::Announce); }, this))
+      m_thread(new QThread(this)),
+      m_engine(new NetworkEngine(&m_state, this, this))
 {
+    m_thread->setObjectName(QStringLiteral("tethering"));
+    m_engine->moveToThread(m_thread);
+    connect(m_thread, &QThread::finished, m_engine, &QObject::deleteLater);
+    connect(core::BusyWait::notifier(), &core::BusyWait::idle, this, &TetheringManager::deliverEvents);
+    m_thread->start();
 }
 
 TetheringManager::~TetheringManager()
@@ -54,11 +44,21 @@ TetheringManager::~TetheringManager()
         setEnabled(false);
     } catch (...) {
     }
+    // The network thread has a loop of its own, so the announcements go out also when the
+    // program's loop has already ended.
+    onNetworkThread([engine = m_engine] { engine->quitWhenIdle(kFinalAnnouncementMs); });
+    m_thread->wait();
 }
 
-quint16 TetheringManager::tcpPort() const
+template <typename Fn> void TetheringManager::onNetworkThread(Fn &&fn, Qt::ConnectionType type)
 {
-    return m_enabled ? m_server->port() : 0;
+    QMetaObject::invokeMethod(m_engine, std::forward<Fn>(fn), type);
+}
+
+void TetheringManager::setText(const QString &text)
+{
+    m_text = text;
+    m_state.setText(text.left(WireMessage::kMaxText));
 }
 
 void TetheringManager::setTimeouts(int connectMs, int transferMs)
@@ -72,32 +72,30 @@ void TetheringManager::setEnabled(bool enabled)
     if (enabled == m_enabled)
         return;
     if (enabled) {
-        m_server->listen(Adapters::listenAddress(m_adapter), m_transferTimeoutMs);
-        try {
-            m_listener->listen(m_adapter, m_discoveryPort, m_identifier);
-        } catch (...) {
-            m_server->close();
-            throw;
-        }
+        NetworkEngine::Settings settings;
+        settings.adapter = m_adapter;
+        settings.discoveryPort = m_discoveryPort;
+        settings.serverTimeouts.totalMs = m_transferTimeoutMs;
+        QString error;
+        onNetworkThread([&] { error = m_engine->start(settings); }, Qt::BlockingQueuedConnection);
+        if (!error.isEmpty())
+            throw core::PlatformError(error);
         m_enabled = true;
         return;
     }
     m_enabled = false;
-    m_listener->close();
-    m_server->close();
     announceShutdown();
-    m_paired = {};
+    onNetworkThread([engine = m_engine] { engine->stop(); }, Qt::BlockingQueuedConnection);
+    m_state.clearPairings();
     m_remoteProfiles = {};
     for (TetheringAppProfile *profile : std::as_const(m_profiles))
-        for (const ManagerInfo &known : std::as_const(m_known))
-            profile->forgetManager(known.identifier);
-    m_known.clear();
+        profile->forgetAllConnections();
 }
 
 void TetheringManager::checkReachable(const QHostAddress &address) const
 {
     if (!m_enabled)
-        throw core::PlatformError(QStringLiteral("Manager %1 is disabled").arg(m_identifier));
+        throw core::PlatformError(QStringLiteral("Manager %1 is disabled").arg(identifier()));
     if (!Adapters::permits(m_adapter, address))
         throw core::PlatformError(QStringLiteral("Address %1 is not on the allowed adapter").arg(address.toString()));
 }
@@ -105,15 +103,15 @@ void TetheringManager::checkReachable(const QHostAddress &address) const
 void TetheringManager::discoverManagers(const QString &)
 {
     if (!m_enabled)
-        throw core::PlatformError(QStringLiteral("Manager %1 is disabled").arg(m_identifier));
-    new DiscoverySession(m_adapter, m_discoveryPort, m_discoveryWindowMs, ownAnnouncement(MessageKind::Discover),
-                         m_identifier,
-                         [this](const QList<ManagerInfo> &found) {
-                             for (const ManagerInfo &manager : found)
-                                 m_known.insert(manager.identifier, manager);
-                             callHandler(m_onEndManagersDiscovery, InfoList<ManagerInfo>(found));
-                         },
-                         this);
+        throw core::PlatformError(QStringLiteral("Manager %1 is disabled").arg(identifier()));
+    onNetworkThread([engine = m_engine, adapter = m_adapter, port = m_discoveryPort, window = m_discoveryWindowMs] {
+        engine->discover(adapter, port, window);
+    });
+}
+
+void TetheringManager::managersFound(const QList<ManagerInfo> &managers)
+{
+    postEvent([this, managers] { callHandler(m_onEndManagersDiscovery, InfoList<ManagerInfo>(managers)); });
 }
 
 void TetheringManager::pairManager(const ManagerInfo &remote)
@@ -124,201 +122,202 @@ void TetheringManager::pairManager(const ManagerInfo &remote)
 
 void TetheringManager::unPairManager(const ManagerInfo &remote)
 {
-    auto &paired = m_paired.items();
-    paired.removeIf([&](const ManagerInfo &manager) { return manager.identifier == remote.identifier; });
-    m_remoteProfiles.items().removeIf(
-        [&](const ProfileInfo &profile) { return profile.managerIdentifier == remote.identifier; });
-    for (TetheringAppProfile *profile : std::as_const(m_profiles))
-        profile->forgetManager(remote.identifier);
+    m_state.unpair(remote.identifier);
+    forgetLocally(remote.identifier);
 }
 
-bool TetheringManager::isPaired(const QString &managerIdentifier) const
+void TetheringManager::forgetLocally(const QString &managerIdentifier)
 {
-    return std::any_of(m_paired.begin(), m_paired.end(),
-                       [&](const ManagerInfo &manager) { return manager.identifier == managerIdentifier; });
+    m_remoteProfiles.items().removeIf(
+        [&](const ProfileInfo &profile) { return profile.managerIdentifier == managerIdentifier; });
+    for (TetheringAppProfile *profile : std::as_const(m_profiles))
+        profile->forgetManager(managerIdentifier);
 }
 
 void TetheringManager::registerProfile(TetheringAppProfile *profile)
 {
     m_profiles.append(profile);
+    profilesChanged();
 }
 
 void TetheringManager::unregisterProfile(TetheringAppProfile *profile)
 {
     m_profiles.removeAll(profile);
+    profilesChanged();
 }
 
-WireMessage TetheringManager::ownAnnouncement(MessageKind kind) const
+void TetheringManager::profilesChanged()
 {
-    return WireMessage(kind, QCborMap{{QStringLiteral("manager"), m_identifier},
-                                      {QStringLiteral("text"), m_text.left(kMaxText)},
-                                      {QStringLiteral("port"), int(tcpPort())}});
+    QList<ManagerState::LocalProfile> enabled;
+    for (const TetheringAppProfile *profile : std::as_const(m_profiles))
+        if (profile->enabled())
+            enabled.append({profile->identifier(), profile->text().left(WireMessage::kMaxText)});
+    m_state.setLocalProfiles(enabled);
+}
+
+void TetheringManager::send(const QHostAddress &address, quint16 port, const WireMessage &request,
+                            AsyncRequest::Timeouts timeouts, Callback callback, bool awaited)
+{
+    const quint64 id = m_nextRequest++;
+    m_requests.insert(id, {std::move(callback), awaited});
+    onNetworkThread([engine = m_engine, id, address, port, request, timeouts] {
+        engine->request(id, address, port, request, timeouts);
+    });
+}
+
+void TetheringManager::requestFinished(quint64 id, const std::optional<WireMessage> &answer, const QString &error)
+{
+    Pending pending = m_requests.take(id);
+    if (!pending.callback)
+        return;
+    if (pending.awaited)
+        pending.callback(answer, error);
+    else
+        postEvent([callback = std::move(pending.callback), answer, error] { callback(answer, error); });
+}
+
+TetheringManager::Exchange TetheringManager::exchange(const ProfileInfo &remote, const WireMessage &request,
+                                                      AsyncRequest::Timeouts timeouts)
+{
+    struct Outcome
+    {
+        Exchange result;
+        core::BusyWait *wait = nullptr;
+        bool done = false;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    core::BusyWait wait;
+    outcome->wait = &wait;
+    send(remote.address, remote.port, request, timeouts,
+         [outcome](const std::optional<WireMessage> &answer, const QString &error) {
+             outcome->result = {answer, error};
+             outcome->done = true;
+             if (outcome->wait)
+                 outcome->wait->finish();
+         },
+         true);
+    // The network thread's own time-outs end the request first; this bound only backs them up.
+    wait.wait(timeouts.totalMs + 2000);
+    outcome->wait = nullptr;
+    if (!outcome->done)
+        return {std::nullopt, QStringLiteral("no answer from %1 in time").arg(remote.address.toString())};
+    return outcome->result;
+}
+
+void TetheringManager::postEvent(std::function<void()> event)
+{
+    m_heldEvents.append(std::move(event));
+    deliverEvents();
+}
+
+void TetheringManager::deliverEvents()
+{
+    // A handler that waits must not see the next event before it has returned.
+    if (m_delivering)
+        return;
+    m_delivering = true;
+    while (!m_heldEvents.isEmpty() && !core::BusyWait::active()) {
+        const std::function<void()> event = m_heldEvents.takeFirst();
+        event();
+    }
+    m_delivering = false;
 }
 
 void TetheringManager::sendPair(const ManagerInfo &remote, const QString &password, bool askedForPassword)
 {
-    WireMessage request = ownAnnouncement(MessageKind::Pair);
-    QCborMap body = request.body();
-    body.insert(QStringLiteral("password"), password);
-    AsyncRequest::send(remote.address, remote.port, WireMessage(MessageKind::Pair, body), m_transferTimeoutMs, this,
-                       [this, remote, askedForPassword](std::optional<WireMessage> reply) {
-                           if (!m_enabled || !reply || reply->kind() != MessageKind::PairReply
-                               || reply->text("manager", kMaxIdentifier) != remote.identifier)
-                               return;
-                           const QString status = reply->text("status", 16);
-                           if (status == QLatin1String("password") && !askedForPassword) {
-                               QString answer;
-                               callHandler(m_onRequestManagerPassword, remote.identifier, answer);
-                               sendPair(remote, answer.left(kMaxText), true);
-                           } else if (status == QLatin1String("ok")) {
-                               remember(remote);
-                               discoverProfiles(remote);
-                           }
-                       });
+    WireMessage request(MessageKind::Pair);
+    request.setText("manager", identifier())
+        .setText("text", m_text)
+        .setPort("port", tcpPort())
+        .setText("password", password);
+    send(remote.address, remote.port, request, {m_connectTimeoutMs, m_transferTimeoutMs},
+         [this, remote, askedForPassword](const std::optional<WireMessage> &reply, const QString &) {
+             if (!m_enabled || !reply || reply->kind() != MessageKind::PairReply
+                 || reply->text("manager") != remote.identifier)
+                 return;
+             const QString status = reply->text("status");
+             if (status == QLatin1String("password") && !askedForPassword) {
+                 QString answer;
+                 callHandler(m_onRequestManagerPassword, remote.identifier, answer);
+                 sendPair(remote, answer, true);
+             } else if (status == QLatin1String("ok")) {
+                 const QStringList forgotten = m_state.pair(remote);
+                 for (const QString &manager : forgotten)
+                     forgetLocally(manager);
+                 discoverProfiles(remote);
+             }
+         });
 }
 
 void TetheringManager::discoverProfiles(const ManagerInfo &remote)
 {
-    const WireMessage request(MessageKind::ProfilesRequest, QCborMap{{QStringLiteral("manager"), m_identifier}});
-    AsyncRequest::send(remote.address, remote.port, request, m_transferTimeoutMs, this,
-                       [this, remote](std::optional<WireMessage> reply) {
-                           if (m_enabled && reply && reply->kind() == MessageKind::ProfilesReply
-                               && reply->text("manager", kMaxIdentifier) == remote.identifier && isPaired(remote.identifier))
-                               takeProfiles(remote, *reply);
-                       });
+    WireMessage request(MessageKind::ProfilesRequest);
+    request.setText("manager", identifier());
+    send(remote.address, remote.port, request, {m_connectTimeoutMs, m_transferTimeoutMs},
+         [this, remote](const std::optional<WireMessage> &reply, const QString &) {
+             if (m_enabled && reply && reply->kind() == MessageKind::ProfilesReply
+                 && reply->text("manager") == remote.identifier && isPaired(remote.identifier))
+                 takeProfiles(remote, *reply);
+         });
 }
 
 void TetheringManager::takeProfiles(const ManagerInfo &remote, const WireMessage &reply)
 {
-    const QCborValue listed = reply.body().value(QStringLiteral("profiles"));
-    if (!listed.isArray())
-        return;
-    QList<ProfileInfo> profiles;
-    for (const QCborValue &entry : listed.toArray()) {
-        if (profiles.size() >= kMaxRemoteProfiles)
-            break;
-        const QCborMap map = entry.toMap();
-        const QCborValue id = map.value(QStringLiteral("id"));
-        const QCborValue text = map.value(QStringLiteral("text"));
-        if (!id.isString() || !text.isString() || id.toString().isEmpty() || id.toString().size() > kMaxIdentifier
-            || text.toString().size() > kMaxText)
-            continue;
-        profiles.append({id.toString(), text.toString(), remote.identifier, remote.address, remote.port});
-    }
     auto &all = m_remoteProfiles.items();
     all.removeIf([&](const ProfileInfo &profile) { return profile.managerIdentifier == remote.identifier; });
-    all.append(profiles);
+    for (const ProfileEntry &entry : reply.profiles()) {
+        if (all.size() >= kMaxRemoteProfiles)
+            break;
+        if (!entry.id.isEmpty())
+            all.append({entry.id, entry.text, remote.identifier, remote.address, remote.port});
+    }
     callHandler(m_onEndProfilesDiscovery, m_remoteProfiles);
 }
 
-void TetheringManager::remember(const ManagerInfo &manager)
+void TetheringManager::remoteShutdown(const QString &managerIdentifier)
 {
-    m_known.insert(manager.identifier, manager);
-    auto &paired = m_paired.items();
-    for (ManagerInfo &entry : paired) {
-        if (entry.identifier == manager.identifier) {
-            entry = manager;
-            return;
-        }
-    }
-    paired.append(manager);
+    postEvent([this, managerIdentifier] {
+        forgetLocally(managerIdentifier);
+        callHandler(m_onRemoteManagerShutdown, managerIdentifier);
+    });
 }
 
-void TetheringManager::forget(const QString &managerIdentifier)
+void TetheringManager::pairingsForgotten(const QStringList &managerIdentifiers)
 {
-    m_known.remove(managerIdentifier);
-    unPairManager(ManagerInfo{managerIdentifier, {}, {}, 0});
+    postEvent([this, managerIdentifiers] {
+        for (const QString &manager : managerIdentifiers)
+            forgetLocally(manager);
+    });
+}
+
+void TetheringManager::resourceArrived(quint64 token, const QString &profileIdentifier, const Resource &resource)
+{
+    // Delivered also during a wait: the sender waits for our answer, and it may be waiting for
+    // ours at the same time.
+    bool taken = false;
+    for (TetheringAppProfile *profile : std::as_const(m_profiles)) {
+        if (profile->enabled() && profile->identifier() == profileIdentifier) {
+            taken = profile->deliver(resource);
+            break;
+        }
+    }
+    onNetworkThread([engine = m_engine, token, taken] {
+        engine->answerResource(token, taken, taken ? QString() : QStringLiteral("the receiver could not use it"));
+    });
 }
 
 void TetheringManager::announceShutdown()
 {
-    const WireMessage shutdown(MessageKind::Shutdown, QCborMap{{QStringLiteral("manager"), m_identifier}});
-    for (const ManagerInfo &manager : std::as_const(m_known))
-        if (Adapters::permits(m_adapter, manager.address))
-            AsyncRequest::send(manager.address, manager.port, shutdown, m_connectTimeoutMs, this);
-}
-
-std::optional<WireMessage> TetheringManager::answer(const WireMessage &request, const QHostAddress &from)
-{
-    if (!m_enabled || !Adapters::permits(m_adapter, from) || request.text("manager", kMaxIdentifier).isEmpty())
-        return std::nullopt;
-    switch (request.kind()) {
-    case MessageKind::Pair: return answerPair(request, from);
-    case MessageKind::ProfilesRequest: return answerProfiles(request);
-    case MessageKind::Connect: return answerConnect(request);
-    case MessageKind::Resource: return answerResource(request);
-    case MessageKind::Shutdown: return answerShutdown(request);
-    default: return std::nullopt;
+    WireMessage shutdown(MessageKind::Shutdown);
+    shutdown.setText("manager", identifier());
+    const AsyncRequest::Timeouts timeouts{m_connectTimeoutMs, m_connectTimeoutMs};
+    for (const ManagerInfo &manager : m_state.pairings()) {
+        if (!Adapters::permits(m_adapter, manager.address))
+            continue;
+        onNetworkThread([engine = m_engine, manager, shutdown, timeouts] {
+            engine->notify(manager.address, manager.port, shutdown, timeouts);
+        });
     }
-}
-
-WireMessage TetheringManager::answerPair(const WireMessage &request, const QHostAddress &from)
-{
-    const ManagerInfo remote{request.text("manager", kMaxIdentifier), request.text("text", kMaxText),
-                             QHostAddress(from.toIPv4Address()), request.port("port")};
-    QCborMap reply{{QStringLiteral("manager"), m_identifier}};
-    if (remote.port == 0 || remote.identifier == m_identifier) {
-        reply.insert(QStringLiteral("status"), QStringLiteral("refused"));
-    } else if (!m_password.isEmpty() && request.text("password", kMaxText) != m_password) {
-        reply.insert(QStringLiteral("status"), QStringLiteral("password"));
-    } else {
-        remember(remote);
-        reply.insert(QStringLiteral("status"), QStringLiteral("ok"));
-    }
-    return WireMessage(MessageKind::PairReply, reply);
-}
-
-WireMessage TetheringManager::answerProfiles(const WireMessage &request)
-{
-    if (!isPaired(request.text("manager", kMaxIdentifier)))
-        return ack(false, QStringLiteral("not paired"));
-    QCborArray profiles;
-    for (const TetheringAppProfile *profile : std::as_const(m_profiles))
-        if (profile->enabled())
-            profiles.append(QCborMap{{QStringLiteral("id"), profile->identifier()},
-                                     {QStringLiteral("text"), profile->text().left(kMaxText)}});
-    return WireMessage(MessageKind::ProfilesReply,
-                       QCborMap{{QStringLiteral("manager"), m_identifier}, {QStringLiteral("profiles"), profiles}});
-}
-
-TetheringAppProfile *TetheringManager::localProfile(const QString &identifier) const
-{
-    for (TetheringAppProfile *profile : m_profiles)
-        if (profile->enabled() && profile->identifier() == identifier)
-            return profile;
-    return nullptr;
-}
-
-WireMessage TetheringManager::answerConnect(const WireMessage &request)
-{
-    if (!isPaired(request.text("manager", kMaxIdentifier)))
-        return ack(false, QStringLiteral("not paired"));
-    if (!localProfile(request.text("profile", kMaxIdentifier)))
-        return ack(false, QStringLiteral("no such profile"));
-    return ack(true);
-}
-
-WireMessage TetheringManager::answerResource(const WireMessage &request)
-{
-    if (!isPaired(request.text("manager", kMaxIdentifier)))
-        return ack(false, QStringLiteral("not paired"));
-    TetheringAppProfile *profile = localProfile(request.text("profile", kMaxIdentifier));
-    const QCborValue data = request.body().value(QStringLiteral("data"));
-    if (!profile || !request.hasText("hint", kMaxHint) || !data.isByteArray()
-        || data.toByteArray().size() > WireMessage::kStreamLimit)
-        return ack(false, QStringLiteral("refused"));
-    profile->deliver(Resource{request.text("hint", kMaxHint), data.toByteArray()});
-    return ack(true);
-}
-
-WireMessage TetheringManager::answerShutdown(const WireMessage &request)
-{
-    const QString remote = request.text("manager", kMaxIdentifier);
-    if (!m_known.contains(remote))
-        return ack(false);
-    forget(remote);
-    callHandler(m_onRemoteManagerShutdown, remote);
-    return ack(true);
 }
 
 } // namespace platform::tethering

@@ -1,10 +1,17 @@
 // This copy's tethering manager: finds the other copies' managers on the allowed adapter, pairs
 // with them, lists their profiles and serves the requests of the managers paired with it.
+// Its sockets live on a network thread of its own (NetworkEngine); this object lives on the UI
+// thread and hands its handlers finished, checked events in order. While a BusyWait runs, the
+// events that change the lists are held back and delivered, in order, once it has returned;
+// received resources are delivered at once.
 #pragma once
 
 #include "platform/tethering/adapters.h"
+#include "platform/tethering/asyncrequest.h"
 #include "platform/tethering/infolist.h"
 #include "platform/tethering/managerinfo.h"
+#include "platform/tethering/managerstate.h"
+#include "platform/tethering/networkengine.h"
 #include "platform/tethering/profileinfo.h"
 #include "platform/tethering/wiremessage.h"
 
@@ -12,19 +19,22 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
+
+class QThread;
 
 namespace platform::tethering {
 
-class ManagerServer;
-class DiscoveryListener;
 class TetheringAppProfile;
 
-class TetheringManager : public QObject
+class TetheringManager : public QObject, private NetworkEngine::Listener
 {
     Q_OBJECT
 public:
     static constexpr quint16 kDefaultDiscoveryPort = 2020;
+    // Remote profiles listed at once, over all paired managers.
+    static constexpr int kMaxRemoteProfiles = 32;
 
     using EndManagersDiscovery = std::function<void(const InfoList<ManagerInfo> &)>;
     using EndProfilesDiscovery = std::function<void(const InfoList<ProfileInfo> &)>;
@@ -34,26 +44,27 @@ public:
     TetheringManager();
     ~TetheringManager() override;
 
-    const QString &identifier() const { return m_identifier; }
+    const QString &identifier() const { return m_state.identifier(); }
     const QString &text() const { return m_text; }
-    void setText(const QString &text) { m_text = text; }
+    void setText(const QString &text);
     AllowedAdapter allowedAdapter() const { return m_adapter; }
     void setAllowedAdapter(AllowedAdapter adapter) { m_adapter = adapter; }
     // What a remote manager must give to pair with this one; empty asks for nothing.
-    void setPassword(const QString &password) { m_password = password; }
+    void setPassword(const QString &password) { m_state.setPassword(password); }
 
     bool enabled() const { return m_enabled; }
     // On: listens for requests and discoveries and sends nothing. Off: stops listening and
-    // tells the managers we know. Raises PlatformError when a port cannot be opened.
+    // tells the managers paired with us. Raises PlatformError when a port cannot be opened.
     void setEnabled(bool enabled);
 
     // The UDP port that discoveries go to; GLINT_TETHERING_PORT overrides the default.
     quint16 discoveryPort() const { return m_discoveryPort; }
     void setDiscoveryPort(quint16 port) { m_discoveryPort = port; }
     // The TCP port we listen on while enabled, 0 while off.
-    quint16 tcpPort() const;
+    quint16 tcpPort() const { return m_state.tcpPort(); }
     int discoveryWindowMs() const { return m_discoveryWindowMs; }
     void setDiscoveryWindowMs(int ms) { m_discoveryWindowMs = ms; }
+    // connectMs bounds a connection and a Connect's answer; transferMs a whole stream's send.
     int connectTimeoutMs() const { return m_connectTimeoutMs; }
     int transferTimeoutMs() const { return m_transferTimeoutMs; }
     void setTimeouts(int connectMs, int transferMs);
@@ -66,8 +77,9 @@ public:
     void unPairManager(const ManagerInfo &remote);
 
     const InfoList<ProfileInfo> &remoteProfiles() const { return m_remoteProfiles; }
-    const InfoList<ManagerInfo> &pairedManagers() const { return m_paired; }
-    bool isPaired(const QString &managerIdentifier) const;
+    // Managers we paired with and managers that paired with us.
+    InfoList<ManagerInfo> pairedManagers() const { return InfoList<ManagerInfo>(m_state.pairings()); }
+    bool isPaired(const QString &managerIdentifier) const { return m_state.pairing(managerIdentifier).has_value(); }
 
     void setOnEndManagersDiscovery(EndManagersDiscovery handler) { m_onEndManagersDiscovery = std::move(handler); }
     void setOnEndProfilesDiscovery(EndProfilesDiscovery handler) { m_onEndProfilesDiscovery = std::move(handler); }
@@ -77,43 +89,65 @@ public:
     // For the profiles of this manager.
     void registerProfile(TetheringAppProfile *profile);
     void unregisterProfile(TetheringAppProfile *profile);
+    void profilesChanged();
     // Raises PlatformError when the manager is off or the address is not on the allowed adapter.
     void checkReachable(const QHostAddress &address) const;
 
+    struct Exchange
+    {
+        std::optional<WireMessage> answer;
+        QString error;
+    };
+    // Sends `request` and waits in a BusyWait for its answer, at most the time-outs given.
+    Exchange exchange(const ProfileInfo &remote, const WireMessage &request, AsyncRequest::Timeouts timeouts);
+
 private:
-    std::optional<WireMessage> answer(const WireMessage &request, const QHostAddress &from);
-    WireMessage answerPair(const WireMessage &request, const QHostAddress &from);
-    WireMessage answerProfiles(const WireMessage &request);
-    WireMessage answerConnect(const WireMessage &request);
-    WireMessage answerResource(const WireMessage &request);
-    WireMessage answerShutdown(const WireMessage &request);
-    TetheringAppProfile *localProfile(const QString &identifier) const;
-    WireMessage ownAnnouncement(MessageKind kind) const;
+    using Callback = std::function<void(const std::optional<WireMessage> &answer, const QString &error)>;
+
+    void managersFound(const QList<ManagerInfo> &managers) override;
+    void requestFinished(quint64 id, const std::optional<WireMessage> &answer, const QString &error) override;
+    void resourceArrived(quint64 token, const QString &profile, const Resource &resource) override;
+    void remoteShutdown(const QString &managerIdentifier) override;
+    void pairingsForgotten(const QStringList &managerIdentifiers) override;
+
+    // Runs `event` now, or once no BusyWait runs, after the events held before it.
+    void postEvent(std::function<void()> event);
+    void deliverEvents();
+    // Sends a request; `callback` gets the answer (as a held-back event unless awaited).
+    void send(const QHostAddress &address, quint16 port, const WireMessage &request, AsyncRequest::Timeouts timeouts,
+              Callback callback, bool awaited = false);
+    template <typename Fn> void onNetworkThread(Fn &&fn, Qt::ConnectionType type = Qt::QueuedConnection);
 
     void sendPair(const ManagerInfo &remote, const QString &password, bool askedForPassword);
     void discoverProfiles(const ManagerInfo &remote);
     void takeProfiles(const ManagerInfo &remote, const WireMessage &reply);
-    void remember(const ManagerInfo &manager);
-    void forget(const QString &managerIdentifier);
+    void forgetLocally(const QString &managerIdentifier);
     void announceShutdown();
 
-    QString m_identifier;
+    ManagerState m_state;
     QString m_text;
-    QString m_password;
     AllowedAdapter m_adapter;
     bool m_enabled = false;
     quint16 m_discoveryPort = kDefaultDiscoveryPort;
     int m_discoveryWindowMs = 1500;
-    int m_connectTimeoutMs = 5000;
+    int m_connectTimeoutMs = 3000;
     int m_transferTimeoutMs = 30000;
 
-    ManagerServer *m_server;
-    DiscoveryListener *m_listener;
+    QThread *m_thread;
+    NetworkEngine *m_engine;
     QList<TetheringAppProfile *> m_profiles;
-    InfoList<ManagerInfo> m_paired;
     InfoList<ProfileInfo> m_remoteProfiles;
-    // Every manager we found or that paired with us: the ones told of our shutdown.
-    QHash<QString, ManagerInfo> m_known;
+
+    struct Pending
+    {
+        Callback callback;
+        // An awaited answer ends its BusyWait at once; other answers are held-back events.
+        bool awaited = false;
+    };
+    quint64 m_nextRequest = 1;
+    QHash<quint64, Pending> m_requests;
+    QList<std::function<void()>> m_heldEvents;
+    bool m_delivering = false;
 
     EndManagersDiscovery m_onEndManagersDiscovery;
     EndProfilesDiscovery m_onEndProfilesDiscovery;

@@ -256,12 +256,12 @@ private Q_SLOTS:
         QTest::newRow("control message over its cap") << header(1, 7, 70 * 1024) + QByteArray(70 * 1024, 'x');
         QTest::newRow("stream over 64 MiB announced") << header(1, 9, 0xFFFFFFFFu) + QByteArray(1024, 'x');
         QTest::newRow("body not a map") << header(1, 7, 1) + QByteArray(1, '\x01');
-        const QByteArray fromStranger =
-            WireMessage(MessageKind::Resource, QCborMap{{QStringLiteral("manager"), QStringLiteral("stranger")},
-                                                        {QStringLiteral("profile"), QStringLiteral("x")},
-                                                        {QStringLiteral("hint"), QStringLiteral("Picture")},
-                                                        {QStringLiteral("data"), QByteArray("png")}})
-                .encode();
+        const QByteArray fromStranger = WireMessage(MessageKind::Resource)
+                                            .setText("manager", QStringLiteral("stranger"))
+                                            .setText("profile", QStringLiteral("x"))
+                                            .setText("hint", QStringLiteral("Picture"))
+                                            .setPayload("png")
+                                            .encode();
         QTest::newRow("resource from an unpaired manager") << fromStranger;
     }
     void malformedRequestsAreDropped()

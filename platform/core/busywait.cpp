@@ -1,0 +1,135 @@
+#include "platform/core/busywait.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+
+namespace platform::core {
+
+namespace {
+
+int g_activeWaits = 0;
+
+bool isUserInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::Drop:
+    case QEvent::Close:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+BusyWait::BusyWait(bool) {}
+
+BusyWait::BusyWait()
+{
+    // Only the windows open now are held: a message box that a timer raises during the wait
+    // must still take its click.
+    if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (window->isVisible())
+                m_heldWindows.insert(window);
+    }
+}
+
+BusyWait::~BusyWait()
+{
+    if (m_waiting)
+        m_loop.quit();
+}
+
+void BusyWait::allowInput(QWidget *widget, std::function<void()> onUse)
+{
+    m_allowed.append({QPointer<QWidget>(widget), std::move(onUse)});
+}
+
+bool BusyWait::wait(int timeoutMs)
+{
+    if (m_finished)
+        return true;
+    const bool gui = qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
+    QTimer bound;
+    bound.setSingleShot(true);
+    connect(&bound, &QTimer::timeout, &m_loop, &QEventLoop::quit);
+    bound.start(timeoutMs);
+    ++g_activeWaits;
+    m_waiting = true;
+    if (gui) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        qApp->installEventFilter(this);
+    }
+    m_loop.exec();
+    if (gui) {
+        qApp->removeEventFilter(this);
+        QApplication::restoreOverrideCursor();
+    }
+    m_waiting = false;
+    if (--g_activeWaits == 0)
+        QMetaObject::invokeMethod(notifier(), &BusyWait::idle, Qt::QueuedConnection);
+    return m_finished;
+}
+
+void BusyWait::finish()
+{
+    m_finished = true;
+    if (m_waiting)
+        m_loop.quit();
+}
+
+bool BusyWait::active()
+{
+    return g_activeWaits > 0;
+}
+
+BusyWait *BusyWait::notifier()
+{
+    static BusyWait *instance = new BusyWait(true);
+    return instance;
+}
+
+bool BusyWait::allowed(QObject *target) const
+{
+    for (const auto &[widget, onUse] : m_allowed) {
+        if (!widget)
+            continue;
+        for (QObject *object = target; object; object = object->parent()) {
+            if (object == widget.data()) {
+                if (onUse)
+                    onUse();
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool BusyWait::eventFilter(QObject *watched, QEvent *event)
+{
+    if (!isUserInput(event->type()) || !watched->isWidgetType())
+        return false;
+    QWidget *window = static_cast<QWidget *>(watched)->window();
+    if (!m_heldWindows.contains(window) || allowed(watched))
+        return false;
+    // A close box click that is dropped must say no, or the window system takes it as done.
+    if (event->type() == QEvent::Close)
+        event->ignore();
+    return true;
+}
+
+} // namespace platform::core

@@ -1,0 +1,227 @@
+#include "platform/tethering/networkengine.h"
+
+#include "platform/tethering/discoverylistener.h"
+#include "platform/tethering/discoverysession.h"
+#include "platform/tethering/managerserver.h"
+#include "platform/tethering/managerstate.h"
+
+#include <QDeadlineTimer>
+#include <QTcpSocket>
+#include <QThread>
+#include <QTimer>
+
+namespace platform::tethering {
+
+NetworkEngine::NetworkEngine(ManagerState *state, QObject *uiContext, Listener *listener)
+    : m_state(state), m_uiContext(uiContext), m_listener(listener)
+{
+}
+
+NetworkEngine::~NetworkEngine()
+{
+    for (const std::shared_ptr<Incoming> &incoming : std::as_const(m_incoming))
+        m_state->releasePayload(incoming->reserved);
+}
+
+template <typename Fn> void NetworkEngine::post(Fn &&fn)
+{
+    QMetaObject::invokeMethod(m_uiContext, std::forward<Fn>(fn), Qt::QueuedConnection);
+}
+
+QString NetworkEngine::start(const Settings &settings)
+{
+    m_settings = settings;
+    if (!m_server)
+        m_server = new ManagerServer([this](QTcpSocket *socket) { return accept(socket); }, this);
+    if (!m_discoveryListener)
+        m_discoveryListener = new DiscoveryListener([this] { return announcement(MessageKind::Announce); }, this);
+    QString error = m_server->listen(Adapters::listenAddress(settings.adapter));
+    if (error.isEmpty()) {
+        m_state->setTcpPort(m_server->port());
+        error = m_discoveryListener->listen(settings.adapter, settings.discoveryPort, m_state->identifier());
+        if (!error.isEmpty())
+            stop();
+    }
+    return error;
+}
+
+void NetworkEngine::stop()
+{
+    if (m_discoveryListener)
+        m_discoveryListener->close();
+    if (m_server)
+        m_server->close();
+    m_state->setTcpPort(0);
+}
+
+WireMessage NetworkEngine::announcement(MessageKind kind) const
+{
+    WireMessage message(kind);
+    message.setText("manager", m_state->identifier());
+    message.setText("text", m_state->text());
+    message.setPort("port", m_state->tcpPort());
+    return message;
+}
+
+void NetworkEngine::discover(AllowedAdapter adapter, quint16 discoveryPort, int windowMs)
+{
+    new DiscoverySession(adapter, discoveryPort, windowMs, announcement(MessageKind::Discover), m_state->identifier(),
+                         [this](const QList<ManagerInfo> &found) {
+                             post([listener = m_listener, found] { listener->managersFound(found); });
+                         },
+                         this);
+}
+
+void NetworkEngine::request(quint64 id, const QHostAddress &address, quint16 port, const WireMessage &message,
+                            AsyncRequest::Timeouts timeouts)
+{
+    ++m_outstanding;
+    AsyncRequest::send(address, port, message, timeouts, this,
+                       [this, id](std::optional<WireMessage> answer, const QString &error) {
+                           --m_outstanding;
+                           post([listener = m_listener, id, answer = std::move(answer), error] {
+                               listener->requestFinished(id, answer, error);
+                           });
+                       });
+}
+
+void NetworkEngine::notify(const QHostAddress &address, quint16 port, const WireMessage &message,
+                           AsyncRequest::Timeouts timeouts)
+{
+    ++m_outstanding;
+    AsyncRequest::send(address, port, message, timeouts, this, [this](std::optional<WireMessage>, const QString &) {
+        --m_outstanding;
+    });
+}
+
+void NetworkEngine::quitWhenIdle(int ms)
+{
+    const QDeadlineTimer deadline(ms);
+    auto *poll = new QTimer(this);
+    const auto check = [this, deadline, poll] {
+        if (m_outstanding > 0 && !deadline.hasExpired())
+            return;
+        poll->stop();
+        QThread::currentThread()->quit();
+    };
+    connect(poll, &QTimer::timeout, this, check);
+    poll->start(10);
+    check();
+}
+
+PeerConnection *NetworkEngine::accept(QTcpSocket *socket)
+{
+    auto incoming = std::make_shared<Incoming>();
+    const QHostAddress from(socket->peerAddress().toIPv4Address());
+    // Who sends a payload, and to whom, is known before the payload's first byte is taken in.
+    WireReader::Gate gate = [this, incoming, from](const WireMessage &fields, qint64 size) -> QString {
+        if (fields.kind() != MessageKind::Resource || !m_state->isPairedFrom(fields.text("manager"), from))
+            return QStringLiteral("not paired");
+        if (!m_state->hasLocalProfile(fields.text("profile")))
+            return QStringLiteral("no such profile");
+        if (!m_state->reservePayload(size))
+            return QStringLiteral("busy receiving other pictures");
+        incoming->reserved = size;
+        return {};
+    };
+    auto *connection = new PeerConnection(
+        socket, m_settings.serverTimeouts, std::move(gate),
+        [this, incoming](PeerConnection *connection, WireMessage request) { answer(connection, incoming, request); },
+        m_server);
+    incoming->connection = connection;
+    connect(connection, &PeerConnection::finished, this, [this, incoming] {
+        // A transfer cut off part-way gives its memory back at once.
+        if (!incoming->delivered) {
+            m_state->releasePayload(incoming->reserved);
+            incoming->reserved = 0;
+        }
+    });
+    return connection;
+}
+
+void NetworkEngine::answer(PeerConnection *connection, const std::shared_ptr<Incoming> &incoming,
+                           const WireMessage &request)
+{
+    const QHostAddress &from = connection->peerAddress();
+    const QString sender = request.text("manager");
+    if (sender.isEmpty() || !Adapters::permits(m_settings.adapter, from)) {
+        connection->answer(ackMessage(false, QStringLiteral("refused")));
+        return;
+    }
+    if (request.kind() == MessageKind::Pair) {
+        connection->answer(answerPair(request, from));
+        return;
+    }
+    if (!m_state->isPairedFrom(sender, from)) {
+        connection->answer(ackMessage(false, QStringLiteral("not paired")));
+        return;
+    }
+    switch (request.kind()) {
+    case MessageKind::ProfilesRequest: {
+        QList<ProfileEntry> profiles;
+        for (const ManagerState::LocalProfile &profile : m_state->localProfiles())
+            profiles.append({profile.identifier, profile.text});
+        WireMessage reply(MessageKind::ProfilesReply);
+        reply.setText("manager", m_state->identifier()).setProfiles(profiles);
+        connection->answer(reply);
+        return;
+    }
+    case MessageKind::Connect:
+        connection->answer(m_state->hasLocalProfile(request.text("profile"))
+                               ? ackMessage(true)
+                               : ackMessage(false, QStringLiteral("no such profile")));
+        return;
+    case MessageKind::Shutdown:
+        m_state->unpair(sender);
+        connection->answer(ackMessage(true));
+        post([listener = m_listener, sender] { listener->remoteShutdown(sender); });
+        return;
+    case MessageKind::Resource: {
+        if (!request.hasPayload() || !request.hasText("hint")) {
+            connection->answer(ackMessage(false, QStringLiteral("refused")));
+            return;
+        }
+        const quint64 token = m_nextToken++;
+        incoming->delivered = true;
+        m_incoming.insert(token, incoming);
+        post([listener = m_listener, token, profile = request.text("profile"),
+              resource = Resource{request.text("hint"), request.payload()}] {
+            listener->resourceArrived(token, profile, resource);
+        });
+        return;
+    }
+    default: connection->answer(ackMessage(false, QStringLiteral("refused")));
+    }
+}
+
+WireMessage NetworkEngine::answerPair(const WireMessage &request, const QHostAddress &from)
+{
+    const ManagerInfo remote{request.text("manager"), request.text("text"), from, request.port("port")};
+    WireMessage reply(MessageKind::PairReply);
+    reply.setText("manager", m_state->identifier());
+    const QString password = m_state->password();
+    if (remote.port == 0 || remote.identifier == m_state->identifier()) {
+        reply.setText("status", QStringLiteral("refused"));
+    } else if (!password.isEmpty() && request.text("password") != password) {
+        reply.setText("status", QStringLiteral("password"));
+    } else {
+        const QStringList forgotten = m_state->pair(remote);
+        if (!forgotten.isEmpty())
+            post([listener = m_listener, forgotten] { listener->pairingsForgotten(forgotten); });
+        reply.setText("status", QStringLiteral("ok"));
+    }
+    return reply;
+}
+
+void NetworkEngine::answerResource(quint64 token, bool ok, const QString &error)
+{
+    const std::shared_ptr<Incoming> incoming = m_incoming.take(token);
+    if (!incoming)
+        return;
+    m_state->releasePayload(incoming->reserved);
+    incoming->reserved = 0;
+    if (incoming->connection)
+        incoming->connection->answer(ackMessage(ok, error));
+}
+
+} // namespace platform::tethering

@@ -1,5 +1,6 @@
 #include "exchange/setsend1.h"
 #include "platform/core/messagebox.h"
+#include "platform/core/platformerror.h"
 #include "show/glintwave1.h"
 
 #include <QBuffer>
@@ -24,5 +25,8 @@ void TGlintwave1::SendPicture()
 
     const platform::tethering::ProfileInfo &remote = SetSend1->peerProfile(selected);
     const QString description = QStringLiteral("Picture") + SetSend1->CMBUSERS->itemText(selected) + QLatin1Char('|') + CURRENT_PATH;
-    TetheringAppProfile1.sendStream(remote, description, stream);
+    // A picture that did not arrive must not look sent: the dialog stays open with the reason.
+    if (!TetheringAppProfile1.sendStream(remote, description, stream))
+        throw platform::core::PlatformError(
+            QStringLiteral("The picture was not sent: %1.").arg(TetheringAppProfile1.lastSendError()));
 }

@@ -6,6 +6,7 @@
 #include "show/glintwave1.h"
 
 #include <QAbstractItemView>
+#include <QLineEdit>
 
 TSetSend1 *SetSend1 = nullptr;
 
@@ -31,6 +32,8 @@ TSetSend1::TSetSend1()
     CMBUSERS = new QComboBox(this);
     CMBUSERS->setObjectName(QStringLiteral("CMBUSERS"));
     CMBUSERS->setEditable(true);
+    // Entries come only from discovery: a typed name would stand for no peer.
+    CMBUSERS->lineEdit()->setReadOnly(true);
     CMBUSERS->setGeometry(92, 20, 173, 22);
     CMBUSERS->view()->setStyleSheet(QStringLiteral("QAbstractItemView::item { height: 19px; }"));
     CMBUSERS->setCurrentIndex(-1);

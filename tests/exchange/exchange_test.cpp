@@ -2,6 +2,7 @@
 // discovery and the peer list, sending the centre picture and receiving one.
 #include "exchange/setsend1.h"
 #include "peerprocess.h"
+#include "platform/core/busywait.h"
 #include "platform/core/messagebox.h"
 #include "platform/core/modalshow.h"
 #include "platform/core/platformerror.h"
@@ -11,6 +12,8 @@
 #include "tools/control1.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QThread>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTest>
@@ -33,6 +36,16 @@ QImage filled(QRgb colour, int width = 6, int height = 4)
 {
     QImage picture(width, height, QImage::Format_ARGB32);
     picture.fill(colour);
+    return picture;
+}
+
+// A picture that does not compress, so that its PNG has some size.
+QImage noise(int width, int height)
+{
+    QImage picture(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            picture.setPixel(x, y, QRandomGenerator::global()->generate() | 0xFF000000u);
     return picture;
 }
 
@@ -227,27 +240,37 @@ private Q_SLOTS:
     void receivingPutsThePictureOnTheCentre_data()
     {
         QTest::addColumn<QString>("hint");
+        QTest::addColumn<bool>("picture");
         QTest::addColumn<bool>("taken");
-        QTest::newRow("a copy's send description") << QStringLiteral("PictureGlintwaveApp1:5|x.jpg") << true;
-        QTest::newRow("File prefix ignored") << QStringLiteral("Filename") << false;
-        QTest::newRow("Media prefix ignored") << QStringLiteral("MediaPlayer") << false;
-        QTest::newRow("lower-case file taken") << QStringLiteral("file") << true;
-        QTest::newRow("three characters taken") << QStringLiteral("Fil") << true;
+        QTest::newRow("a copy's send description") << QStringLiteral("PictureGlintwaveApp1:5|x.jpg") << true << true;
+        QTest::newRow("File prefix ignored") << QStringLiteral("Filename") << true << false;
+        QTest::newRow("Media prefix ignored") << QStringLiteral("MediaPlayer") << true << false;
+        QTest::newRow("lower-case file taken") << QStringLiteral("file") << true << true;
+        QTest::newRow("three characters taken") << QStringLiteral("Fil") << true << true;
+        QTest::newRow("no picture: not acknowledged") << QStringLiteral("Picture") << false << false;
     }
     void receivingPutsThePictureOnTheCentre()
     {
         QFETCH(QString, hint);
+        QFETCH(bool, picture);
         QFETCH(bool, taken);
         PeerProcess peer;
         QVERIFY(peer.start(m_port));
         testsupport::Sandbox sandbox;
         const QString file = sandbox.filePath(QStringLiteral("sent.png"));
-        QVERIFY(filled(0xFF00CC00, 12, 8).save(file));
+        if (picture) {
+            QVERIFY(filled(0xFF00CC00, 12, 8).save(file));
+        } else {
+            QFile text(file);
+            QVERIFY(text.open(QIODevice::WriteOnly));
+            text.write("this is no picture");
+        }
         show().LightMaterialSource1.setTexture(filled(0xFF0000CC));
         const QString pathBefore = show().CURRENT_PATH;
 
         peer.command(QStringLiteral("send %1 %2").arg(QString::fromLatin1(QUrl::toPercentEncoding(hint)), file));
-        QCOMPARE(peer.waitForLine(QStringLiteral("SENT ")).left(6), QStringLiteral("SENT 1"));
+        // The receiver acknowledges only what it could use.
+        QCOMPARE(peer.waitForLine(QStringLiteral("SENT ")).left(6), picture ? QStringLiteral("SENT 1") : QStringLiteral("SENT 0"));
         QCOMPARE(colourOf(show().LightMaterialSource1), taken ? QRgb(0xFF00CC00) : QRgb(0xFF0000CC));
         if (taken)
             QCOMPARE(show().LightMaterialSource1.texture().size(), QSize(12, 8));
@@ -304,6 +327,93 @@ private Q_SLOTS:
         QCOMPARE(SetSend1->CMBUSERS->itemText(0), QStringLiteral("GlintwaveApp1:2"));
         QCOMPARE(SetSend1->CMBUSERS->currentIndex(), 0);
         QVERIFY(SetSend1->SendPictBtn->isEnabled());
+    }
+
+    void aPeerThatStallsOrCutsOffLeavesTheWindowsAnswering_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<bool>("connects");
+        QTest::addColumn<QString>("sendError");
+        QTest::newRow("Connect never answered") << QStringLiteral("stall-connect") << false << QString();
+        QTest::newRow("every answer 1.5 s late") << QStringLiteral("slow:1500") << true << QString();
+        QTest::newRow("picture cut off part-way") << QStringLiteral("cut-resource") << true
+                                                  << QStringLiteral("The picture was not sent: ");
+    }
+    void aPeerThatStallsOrCutsOffLeavesTheWindowsAnswering()
+    {
+        QFETCH(QString, mode);
+        QFETCH(bool, connects);
+        QFETCH(QString, sendError);
+        PeerProcess rogue;
+        QVERIFY(rogue.start(m_port, {QStringLiteral("--rogue"), mode}));
+        QVERIFY(show().isVisible());
+        show().LightMaterialSource1.setTexture(noise(300, 300));
+
+        {
+            // Discovery, pairing and the peer list's connects, which wait for the peer.
+            testsupport::LoopLatencyProbe probe;
+            SetSend1->FindNetBtnClick(nullptr);
+            QVERIFY(testsupport::waitUntil([] { return SetSend1->CMBUSERS->count() == 1; }));
+            QVERIFY(testsupport::waitUntil([] { return !platform::core::BusyWait::active(); }));
+            qInfo("%s: longest loop gap while listing the peer: %d ms", qPrintable(mode), probe.longestGapMs());
+            QVERIFY2(probe.longestGapMs() < 1000, "the windows could not paint while the peer was waited for");
+        }
+        QCOMPARE(SetSend1->SendPictBtn->isEnabled(), connects);
+        if (!connects)
+            return;
+
+        OpenDialog dialog;
+        platform::core::ModalShow::install(&dialog);
+        Control1->SendBtnClick(nullptr);
+        testsupport::LoopLatencyProbe probe;
+        QCOMPARE(raisedMessage([] { SetSend1->SendPictBtnClick(nullptr); }).left(sendError.size()), sendError);
+        qInfo("%s: longest loop gap while sending: %d ms", qPrintable(mode), probe.longestGapMs());
+        QVERIFY2(probe.longestGapMs() < 1000, "the windows could not paint while the picture was sent");
+        // A failed send leaves the dialog open; a sent picture closes it.
+        QCOMPARE(SetSend1->isVisible(), !sendError.isEmpty());
+    }
+
+    void twoCopiesSendingToEachOtherAtOnceBothSucceed()
+    {
+        PeerProcess peer;
+        QVERIFY(peer.start(m_port));
+        SetSend1->FindNetBtnClick(nullptr);
+        QVERIFY(testsupport::waitUntil([] { return SetSend1->CMBUSERS->count() == 1; }));
+        QVERIFY(testsupport::waitUntil([] { return SetSend1->SendPictBtn->isEnabled(); }));
+        testsupport::Sandbox sandbox;
+        const QString file = sandbox.filePath(QStringLiteral("theirs.png"));
+        QVERIFY(noise(400, 300).save(file));
+        show().LightMaterialSource1.setTexture(noise(500, 400));
+
+        peer.command(QStringLiteral("send Picture ") + file);
+        // Their picture reaches us while our loop does not run, so that it is taken while we wait
+        // for them to take ours, and they wait for us.
+        QVERIFY(!peer.waitForLineWithoutEvents(QStringLiteral("SENDING")).isEmpty());
+        QThread::msleep(300);
+        OpenDialog dialog;
+        platform::core::ModalShow::install(&dialog);
+        Control1->SendBtnClick(nullptr);
+        SetSend1->SendPictBtnClick(nullptr);
+        QVERIFY(!SetSend1->isVisible());
+        QCOMPARE(peer.waitForLine(QStringLiteral("SENT ")).left(6), QStringLiteral("SENT 1"));
+        QCOMPARE(peer.waitForLine(QStringLiteral("RESOURCE ")).split(QLatin1Char(' ')).value(3), QStringLiteral("500x400"));
+        QCOMPARE(show().LightMaterialSource1.texture().size(), QSize(400, 300));
+    }
+
+    void aPictureCutOffOnItsWayChangesNothing()
+    {
+        PeerProcess peer;
+        QVERIFY(peer.start(m_port));
+        testsupport::Sandbox sandbox;
+        const QString file = sandbox.filePath(QStringLiteral("big.png"));
+        QVERIFY(noise(300, 300).save(file));
+        show().LightMaterialSource1.setTexture(filled(0xFF0000CC));
+        peer.command(QStringLiteral("sendcut Picture ") + file);
+        QVERIFY(!peer.waitForLine(QStringLiteral("CUT ")).isEmpty());
+        // The next whole picture still comes through: the cut one left nothing behind.
+        peer.command(QStringLiteral("send Picture ") + file);
+        QCOMPARE(peer.waitForLine(QStringLiteral("SENT ")).left(6), QStringLiteral("SENT 1"));
+        QCOMPARE(show().LightMaterialSource1.texture().size(), QSize(300, 300));
     }
 
 private:

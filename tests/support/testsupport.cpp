@@ -5,11 +5,35 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QThread>
+#include <QTimer>
 
 namespace testsupport {
 
 Sandbox::Sandbox() = default;
+
+struct LoopLatencyProbe::Ticker
+{
+    QTimer timer;
+    QElapsedTimer sinceLast;
+};
+
+LoopLatencyProbe::LoopLatencyProbe() : m_ticker(new Ticker)
+{
+    m_ticker->timer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&m_ticker->timer, &QTimer::timeout, [this] {
+        m_longestGapMs = std::max(m_longestGapMs, int(m_ticker->sinceLast.restart()));
+        ++m_ticks;
+    });
+    m_ticker->sinceLast.start();
+    m_ticker->timer.start(10);
+}
+
+LoopLatencyProbe::~LoopLatencyProbe()
+{
+    delete m_ticker;
+}
 
 bool waitUntil(const std::function<bool()> &done, int timeoutMs)
 {

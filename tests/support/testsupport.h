@@ -19,6 +19,23 @@ private:
     QTemporaryDir m_dir;
 };
 
+// Measures how long the UI thread's event loop goes without running a 10 ms timer: the longest
+// time the windows could not have painted while the probe ran.
+class LoopLatencyProbe
+{
+public:
+    LoopLatencyProbe();
+    ~LoopLatencyProbe();
+    int longestGapMs() const { return m_longestGapMs; }
+    int ticks() const { return m_ticks; }
+
+private:
+    struct Ticker;
+    Ticker *m_ticker;
+    int m_longestGapMs = 0;
+    int m_ticks = 0;
+};
+
 // Spins the event loop until `done` holds or `timeoutMs` passes; returns whether it held.
 bool waitUntil(const std::function<bool()> &done, int timeoutMs = 10000);
 

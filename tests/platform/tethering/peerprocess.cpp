@@ -2,6 +2,7 @@
 
 #include "tests/support/testsupport.h"
 
+#include <QDeadlineTimer>
 #include <QProcessEnvironment>
 
 PeerProcess::~PeerProcess()
@@ -67,4 +68,17 @@ QString PeerProcess::waitForLine(const QString &prefix, int timeoutMs)
         },
         timeoutMs);
     return found;
+}
+
+QString PeerProcess::waitForLineWithoutEvents(const QString &prefix, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        readLines();
+        for (int i = 0; i < m_lines.size(); ++i)
+            if (m_lines.at(i).startsWith(prefix))
+                return m_lines.takeAt(i);
+        if (deadline.hasExpired() || !m_process.waitForReadyRead(int(deadline.remainingTime())))
+            return {};
+    }
 }

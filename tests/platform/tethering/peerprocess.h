@@ -20,6 +20,8 @@ public:
     // Waits until a report line starting with `prefix` arrives and returns it (empty on time-out).
     // Each line is handed out once.
     QString waitForLine(const QString &prefix, int timeoutMs = 20000);
+    // The same, without running this process's event loop meanwhile.
+    QString waitForLineWithoutEvents(const QString &prefix, int timeoutMs = 20000);
     QStringList lines() const { return m_lines; }
 
     static QString peerProgram();

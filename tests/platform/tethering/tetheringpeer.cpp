@@ -3,11 +3,14 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QImage>
+#include <QTcpSocket>
 #include <QUrl>
 #include <unistd.h>
 
 using platform::tethering::InfoList;
 using platform::tethering::ManagerInfo;
+using platform::tethering::MessageKind;
+using platform::tethering::WireMessage;
 using platform::tethering::ProfileInfo;
 using platform::tethering::Resource;
 using platform::tethering::TetheringAppProfile;
@@ -92,8 +95,9 @@ void TetheringPeer::run(const QString &command)
             say(QStringLiteral("DISCOVERED %1").arg(found.count()));
         });
         m_manager.discoverManagers();
-    } else if (words.first() == QLatin1String("send") && words.size() == 3) {
-        sendToFoundCopies(QUrl::fromPercentEncoding(words.at(1).toLatin1()), words.at(2));
+    } else if ((words.first() == QLatin1String("send") || words.first() == QLatin1String("sendcut")) && words.size() == 3) {
+        sendToFoundCopies(QUrl::fromPercentEncoding(words.at(1).toLatin1()), words.at(2),
+                          words.first() == QLatin1String("sendcut"));
     } else if (words.first() == QLatin1String("disable")) {
         m_manager.setEnabled(false);
         say(QStringLiteral("DISABLED"));
@@ -102,7 +106,7 @@ void TetheringPeer::run(const QString &command)
     }
 }
 
-void TetheringPeer::sendToFoundCopies(const QString &hint, const QString &file)
+void TetheringPeer::sendToFoundCopies(const QString &hint, const QString &file, bool cut)
 {
     QFile input(file);
     if (!input.open(QIODevice::ReadOnly)) {
@@ -115,20 +119,44 @@ void TetheringPeer::sendToFoundCopies(const QString &hint, const QString &file)
             if (manager.text == QLatin1String("Glintwave"))
                 m_manager.pairManager(manager);
     });
-    m_manager.setOnEndProfilesDiscovery([this, hint, bytes](const InfoList<ProfileInfo> &profiles) {
+    m_manager.setOnEndProfilesDiscovery([this, hint, bytes, cut](const InfoList<ProfileInfo> &profiles) {
         TetheringAppProfile &sender = *m_profiles.front();
         for (const ProfileInfo &profile : profiles) {
             if (!profile.text.startsWith(QLatin1String("GlintwaveApp1")))
                 continue;
             try {
                 sender.connect(profile);
-                say(QStringLiteral("SENT %1 %2").arg(QString::number(int(sender.sendStream(profile, hint, bytes))), encoded(profile.text)));
+                if (cut) {
+                    sendPart(profile, hint, bytes);
+                    continue;
+                }
+                say(QStringLiteral("SENDING"));
+                const bool sent = sender.sendStream(profile, hint, bytes);
+                say(QStringLiteral("SENT %1 %2").arg(QString::number(int(sent)), encoded(profile.text)));
             } catch (const std::exception &error) {
                 say(QStringLiteral("ERROR ") + QString::fromUtf8(error.what()));
             }
         }
     });
     m_manager.discoverManagers();
+}
+
+void TetheringPeer::sendPart(const ProfileInfo &profile, const QString &hint, const QByteArray &bytes)
+{
+    const QByteArray frame = WireMessage(MessageKind::Resource)
+                                 .setText("manager", m_manager.identifier())
+                                 .setText("profile", profile.identifier)
+                                 .setText("hint", hint)
+                                 .setPayload(bytes)
+                                 .encode();
+    QTcpSocket socket;
+    socket.connectToHost(profile.address, profile.port);
+    if (socket.waitForConnected(3000)) {
+        socket.write(frame.left(frame.size() / 2));
+        socket.waitForBytesWritten(3000);
+    }
+    socket.abort();
+    say(QStringLiteral("CUT %1").arg(frame.size() / 2));
 }
 
 void TetheringPeer::say(const QString &line)

@@ -20,7 +20,9 @@ public:
 private:
     void readCommands();
     void run(const QString &command);
-    void sendToFoundCopies(const QString &hint, const QString &file);
+    // `cut` sends only the first part of the stream and hangs up.
+    void sendToFoundCopies(const QString &hint, const QString &file, bool cut = false);
+    void sendPart(const platform::tethering::ProfileInfo &profile, const QString &hint, const QByteArray &bytes);
     void say(const QString &line);
 
     platform::tethering::TetheringManager m_manager;

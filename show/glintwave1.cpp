@@ -7,8 +7,6 @@
 #include <QRandomGenerator>
 #include <QResizeEvent>
 #include <QShowEvent>
-#include <QTimer>
-#include <QWindow>
 
 TGlintwave1 *Glintwave1 = nullptr;
 
@@ -229,5 +227,4 @@ void TGlintwave1::placeEdit1()
     const QPointF bottomRight = m_view->projectBoxPoint(Layer3D4, QVector3D(0.5f, -0.5f, 0));
     Edit1->setGeometry(QRectF(topLeft, bottomRight).normalized().toRect());
     Edit1->raise();
-    QTimer::singleShot(1000, Edit1, [edit = Edit1] { if (edit->windowHandle()) edit->windowHandle()->raise(); });
 }

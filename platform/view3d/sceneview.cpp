@@ -100,10 +100,13 @@ float hitUnitBox(const QVector3D &origin, const QVector3D &direction)
 SceneView::SceneView(scene::Scene *scene, QWidget *parent)
     : QWidget(parent), m_scene(scene), m_window(new Qt3DExtras::Qt3DWindow), m_root(new Qt3DCore::QEntity)
 {
-    // Native, so that the 3D surface stays inside this widget's own window and native siblings
-    // (an edit box over the scene) can be stacked above it.
+    // Native down to the container, so that the 3D surface is a child of this widget's own
+    // window: raising the top-level window raises a contained surface among its siblings, and a
+    // surface parented to the top-level would then cover a native sibling (an edit box over the
+    // scene) until something raised that again.
     setAttribute(Qt::WA_NativeWindow);
     m_container = QWidget::createWindowContainer(m_window, this);
+    m_container->setAttribute(Qt::WA_NativeWindow);
     m_container->setFocusPolicy(Qt::StrongFocus);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

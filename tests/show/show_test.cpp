@@ -7,8 +7,12 @@
 #include "tests/support/testsupport.h"
 #include "tools/control1.h"
 
+#include <QGuiApplication>
 #include <QImageWriter>
 #include <QTest>
+
+#include <xcb/xcb.h>
+#include <cstdlib>
 
 namespace {
 
@@ -48,6 +52,39 @@ QRgb textureColour(const Material &material)
 {
     return material.texture().pixel(material.texture().width() / 2, material.texture().height() / 2);
 }
+
+// The native window that the X server shows at `point` of `window`'s client area: the deepest
+// mapped window there, as a click would find it.
+WId nativeWindowAt(const QWidget &window, QPoint point)
+{
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11)
+        return 0;
+    xcb_connection_t *connection = x11->connection();
+    const auto top = xcb_window_t(window.winId());
+    xcb_window_t found = top;
+    for (;;) {
+        const auto cookie = xcb_translate_coordinates(connection, top, found, qint16(point.x()), qint16(point.y()));
+        xcb_translate_coordinates_reply_t *reply = xcb_translate_coordinates_reply(connection, cookie, nullptr);
+        const xcb_window_t child = reply ? reply->child : xcb_window_t(XCB_NONE);
+        std::free(reply);
+        if (child == XCB_NONE)
+            return found;
+        found = child;
+    }
+}
+
+// A file dialog that hands back the given files at once.
+class ChosenFiles final : public platform::core::FileDialog
+{
+public:
+    explicit ChosenFiles(QStringList files) : m_files(std::move(files)) { install(this); }
+    ~ChosenFiles() override { install(nullptr); }
+    std::optional<QStringList> choose(const QString &, const QString &, bool) override { return m_files; }
+
+private:
+    QStringList m_files;
+};
 
 } // namespace
 
@@ -445,6 +482,29 @@ private Q_SLOTS:
         QTest::keyClick(edit, Qt::Key_Return);
         QCOMPARE(show().Text3D1.text(), QString());
         QCOMPARE(show().Text3D1.width(), 10.0f);
+    }
+
+    void theEditBoxStaysOnTopWhenTheWindowComesToTheFront()
+    {
+        QVERIFY(QTest::qWaitForWindowExposed(&show()));
+        if (!qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
+            QSKIP("needs an X server");
+        const auto onTop = [] { return nativeWindowAt(show(), show().Edit1->geometry().center()); };
+        QCOMPARE(onTop(), show().Edit1->winId());
+
+        // Open of a single picture brings the visible window to the front, which raises the
+        // 3D surface among its siblings.
+        testsupport::Sandbox sandbox;
+        {
+            ChosenFiles dialog({writePicture(sandbox, QStringLiteral("front.png"), 0xFF2080C0)});
+            Control1->OpenBtnClick(nullptr);
+        }
+        QCOMPARE(textureColour(show().LightMaterialSource1), QRgb(0xFF2080C0));
+        QCOMPARE(onTop(), show().Edit1->winId());
+
+        show().raise();
+        show().showForm();
+        QCOMPARE(onTop(), show().Edit1->winId());
     }
 };
 

@@ -56,7 +56,9 @@ TGlintwave1::TGlintwave1()
     Timer2.setOnTimer([this] { Timer2Timer(nullptr); });
 
     setOnCreate([this] { Form3DCreate(nullptr); });
-    setOnShow([this] { Form3DShow(nullptr); });
+    // The show handler is an event handler of its own: an error there (the LAN exchange cannot
+    // start) is reported and ends that handler only, not whoever showed the window.
+    setOnShow([this] { platform::core::dispatchEvent([this] { Form3DShow(nullptr); }); });
     setOnCloseQuery([this](bool &canClose) { Form3DCloseQuery(nullptr, canClose); });
     setOnKeyDown([this](quint16 &key, QChar &keyChar, Qt::KeyboardModifiers shift) {
         Form3DKeyDown(nullptr, key, keyChar, shift);

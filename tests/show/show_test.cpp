@@ -10,6 +10,8 @@
 #include <QGuiApplication>
 #include <QImageWriter>
 #include <QTest>
+#include <QTimer>
+#include <QUdpSocket>
 
 #include <xcb/xcb.h>
 #include <cstdlib>
@@ -84,6 +86,15 @@ public:
 
 private:
     QStringList m_files;
+};
+
+class RecordingReport final : public platform::core::ErrorReport
+{
+public:
+    RecordingReport() { install(this); }
+    ~RecordingReport() override { install(nullptr); }
+    void report(const QString &message) override { messages << message; }
+    QStringList messages;
 };
 
 } // namespace
@@ -505,6 +516,38 @@ private Q_SLOTS:
         show().raise();
         show().showForm();
         QCOMPARE(onTop(), show().Edit1->winId());
+    }
+
+    void theProgramRunsOnWhenTheDiscoveryPortIsTakenAtStartUp()
+    {
+        testsupport::endProgram();
+        // Held without sharing, so that the show window's discovery listener cannot have it.
+        QUdpSocket holder;
+        QVERIFY(holder.bind(QHostAddress::AnyIPv4, 0, QUdpSocket::DontShareAddress));
+        const QByteArray port = QByteArray::number(holder.localPort());
+        const QByteArray previousPort = qgetenv("GLINT_TETHERING_PORT");
+        qputenv("GLINT_TETHERING_PORT", port);
+        RecordingReport report;
+
+        bool showVisible = false;
+        bool tetheringOn = true;
+        bool cubeInCentre = true;
+        QTimer::singleShot(0, [&] {
+            showVisible = Glintwave1->isVisible();
+            tetheringOn = Glintwave1->TethMangr1.enabled() || Glintwave1->TetheringAppProfile1.enabled();
+            cubeInCentre = Glintwave1->Cube1.parent() == &Glintwave1->Layer3D3;
+            Control1->close();
+        });
+        const int status = testsupport::app().run();
+        qputenv("GLINT_TETHERING_PORT", previousPort);
+
+        QCOMPARE(status, 0);
+        QCOMPARE(report.messages.size(), 1);
+        QVERIFY2(report.messages.first().contains(QLatin1String(port)), qPrintable(report.messages.first()));
+        QVERIFY(showVisible);
+        // The steps after the failing one were skipped for that showing.
+        QVERIFY(!tetheringOn);
+        QVERIFY(!cubeInCentre);
     }
 };
 

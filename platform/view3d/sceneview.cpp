@@ -239,7 +239,12 @@ void SceneView::buildShape(scene::Shape *shape, NodeEntities &entities)
         case scene::ShapeKind::Sphere: mesh = sphereMesh(); break;
         case scene::ShapeKind::Cone: mesh = coneMesh(); break;
         case scene::ShapeKind::RoundCube: mesh = roundCubeMesh(); break;
-        case scene::ShapeKind::Plane: mesh = planeMesh(); break;
+        case scene::ShapeKind::Plane:
+            // The one open surface: its back is drawn only if it has its own triangles.
+            mesh = planeMesh();
+            if (shape->twoSided())
+                mesh.append(backFacesOf(mesh));
+            break;
         case scene::ShapeKind::Disk: mesh = diskMesh(); break;
         case scene::ShapeKind::Text: break;
         }

@@ -211,6 +211,42 @@ private Q_SLOTS:
         }
     }
 
+    void thePlaneShowsItsPictureFromEitherSide_data()
+    {
+        QTest::addColumn<float>("turn");
+        QTest::addRow("front") << 0.f;
+        QTest::addRow("turned a little past the edge") << 120.f;
+        QTest::addRow("back") << 180.f;
+        QTest::addRow("back, turned the other way") << 230.f;
+    }
+    void thePlaneShowsItsPictureFromEitherSide()
+    {
+        QFETCH(float, turn);
+        testsupport::Sandbox sandbox;
+        TGlintwave1 &show = *Glintwave1;
+        show.Plane1DblClick(nullptr);
+        show.FloatAnimation1.setEnabled(false);
+        show.LoadPicture(writePlainPicture(sandbox, 0xFF1040E0));
+        show.FloatAnimation1.setEnabled(false);
+        show.Layer3D3.setRotationAngle(QVector3D(0, turn, 0));
+        const int pictureHue = QColor(0x10, 0x40, 0xE0).hsvHue();
+        // The middle of the plane, a quarter of the way from its centre toward either side edge.
+        const auto seen = [&](const QImage &f, float x) {
+            return QColor::fromRgb(f.pixel(show.view()->projectBoxPoint(show.Plane1, QVector3D(x, 0, 0)).toPoint())).toHsv();
+        };
+        const auto showsPicture = [&](const QImage &f) {
+            for (float x : {-0.25f, 0.25f}) {
+                const QColor c = seen(f, x);
+                if (hueDistance(c.hsvHue(), pictureHue) > 8 || c.hsvSaturationF() < 0.6 || c.valueF() < 0.2)
+                    return false;
+            }
+            return true;
+        };
+        const QImage frame = frameWhere(*show.view(), showsPicture);
+        QVERIFY(!frame.isNull());
+        QVERIFY2(showsPicture(frame), qPrintable(seen(frame, -0.25f).name() + QLatin1Char(' ') + seen(frame, 0.25f).name()));
+    }
+
     void aLoadedPlainPictureShowsOnTheCentreShape()
     {
         testsupport::Sandbox sandbox;

@@ -2,6 +2,7 @@
 // and the 3D text.
 #include "platform/scene/animationclock.h"
 #include "platform/view3d/sceneview.h"
+#include "platform/view3d/viewcoordinates.h"
 #include "show/glintwave1.h"
 #include "tests/support/apptestmain.h"
 #include "tests/support/testsupport.h"
@@ -74,6 +75,30 @@ WId nativeWindowAt(const QWidget &window, QPoint point)
             return found;
         found = child;
     }
+}
+
+// Whether the ray through `pixel` passes through `shape`'s box, empty corners and all.
+bool boxInFrontOf(const platform::view3d::SceneView &view, const Shape &shape, QPoint pixel)
+{
+    const QMatrix4x4 toWorld = (view.projectionMatrix() * view.viewMatrix()).inverted();
+    const float x = 2.0f * float(pixel.x()) / float(view.width()) - 1;
+    const float y = 1 - 2.0f * float(pixel.y()) / float(view.height());
+    const QMatrix4x4 toBox = platform::view3d::worldBoxMatrix(shape).inverted();
+    const QVector3D origin = toBox.map(toWorld.map(QVector3D(x, y, -1)));
+    const QVector3D direction = toBox.map(toWorld.map(QVector3D(x, y, 1))) - origin;
+    float enter = 0, leave = 1;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (qFuzzyIsNull(direction[axis])) {
+            if (std::abs(origin[axis]) > 0.5f)
+                return false;
+            continue;
+        }
+        const float a = (-0.5f - origin[axis]) / direction[axis];
+        const float b = (0.5f - origin[axis]) / direction[axis];
+        enter = std::max(enter, std::min(a, b));
+        leave = std::min(leave, std::max(a, b));
+    }
+    return enter <= leave;
 }
 
 // A file dialog that hands back the given files at once.
@@ -189,6 +214,40 @@ private Q_SLOTS:
         // A double-click on the empty background places nothing.
         QTest::mouseDClick(view.renderWindow(), Qt::LeftButton, {}, QPoint(10, 10));
         QCOMPARE(show().SHAPE_FLG, shapeNumber);
+    }
+
+    void aDoubleClickPicksTheShapeDrawnUnderThePointer_data()
+    {
+        QTest::addColumn<float>("turn");
+        QTest::addColumn<QString>("rowShape");
+        QTest::addColumn<QVector3D>("boxPoint");
+        QTest::addColumn<int>("shapeNumber");
+        // Turned so, the sphere's box swings an empty corner in front of the row shape.
+        QTest::addRow("rounded cube behind a corner") << 145.f << "RoundCube1" << QVector3D(0.3f, 0, 0.5f) << 3;
+        QTest::addRow("rounded cube behind the other corner") << 215.f << "RoundCube1" << QVector3D(-0.3f, 0, 0.5f) << 3;
+        QTest::addRow("plane behind a corner") << 130.f << "Plane1" << QVector3D(0, 0.3f, 0) << 6;
+    }
+    void aDoubleClickPicksTheShapeDrawnUnderThePointer()
+    {
+        QFETCH(float, turn);
+        QFETCH(QString, rowShape);
+        QFETCH(QVector3D, boxPoint);
+        QFETCH(int, shapeNumber);
+        platform::view3d::SceneView &view = *show().view();
+        QVERIFY(QTest::qWaitForWindowExposed(view.renderWindow()));
+        show().Sphere1DblClick(nullptr);
+        show().FloatAnimation1.setEnabled(false);
+        show().Layer3D3.setRotationAngle(QVector3D(0, turn, 0));
+
+        const QPoint target = view.projectBoxPoint(shapeNamed(rowShape), boxPoint).toPoint();
+        QVERIFY2(boxInFrontOf(view, show().Sphere1, target), "the sphere's box should cover the row shape here");
+        QCOMPARE(view.shapeAt(target), &shapeNamed(rowShape));
+        // The sphere itself is still picked where it is drawn.
+        QCOMPARE(view.shapeAt(view.projectBoxPoint(show().Sphere1, QVector3D(0, 0, 0)).toPoint()), &show().Sphere1);
+
+        QTest::mouseDClick(view.renderWindow(), Qt::LeftButton, {}, target);
+        QCOMPARE(show().SHAPE_FLG, shapeNumber);
+        QCOMPARE(shapeNamed(rowShape).parent(), &show().Layer3D3);
     }
 
     void theShapeLeavingTheCentreGoesBackToItsRowPlace()

@@ -279,7 +279,8 @@ void SceneView::buildShape(scene::Shape *shape, NodeEntities &entities)
         case scene::ShapeKind::Cone: mesh = coneMesh(); break;
         case scene::ShapeKind::RoundCube: mesh = roundCubeMesh(); break;
         case scene::ShapeKind::Plane:
-            // The one open surface: its back is drawn only if it has its own triangles.
+            // The one open surface. Back faces are culled, so a two-sided plane needs triangles
+            // of its own for its back.
             mesh = planeMesh();
             if (shape->twoSided())
                 mesh.append(backFacesOf(mesh));

@@ -7,8 +7,6 @@
 #include <QRandomGenerator>
 #include <QResizeEvent>
 #include <QShowEvent>
-#include <QTimer>
-#include <QWindow>
 
 TGlintwave1 *Glintwave1 = nullptr;
 
@@ -58,7 +56,9 @@ TGlintwave1::TGlintwave1()
     Timer2.setOnTimer([this] { Timer2Timer(nullptr); });
 
     setOnCreate([this] { Form3DCreate(nullptr); });
-    setOnShow([this] { Form3DShow(nullptr); });
+    // The show handler is an event handler of its own: an error there (the LAN exchange cannot
+    // start) is reported and ends that handler only, not whoever showed the window.
+    setOnShow([this] { platform::core::dispatchEvent([this] { Form3DShow(nullptr); }); });
     setOnCloseQuery([this](bool &canClose) { Form3DCloseQuery(nullptr, canClose); });
     setOnKeyDown([this](quint16 &key, QChar &keyChar, Qt::KeyboardModifiers shift) {
         Form3DKeyDown(nullptr, key, keyChar, shift);
@@ -229,5 +229,4 @@ void TGlintwave1::placeEdit1()
     const QPointF bottomRight = m_view->projectBoxPoint(Layer3D4, QVector3D(0.5f, -0.5f, 0));
     Edit1->setGeometry(QRectF(topLeft, bottomRight).normalized().toRect());
     Edit1->raise();
-    QTimer::singleShot(1000, Edit1, [edit = Edit1] { if (edit->windowHandle()) edit->windowHandle()->raise(); });
 }

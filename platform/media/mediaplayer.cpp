@@ -110,7 +110,10 @@ TMediaTime MediaPlayer::duration() const
 {
     if (!m_backend)
         return 0;
-    return lengthMs() * ticksPerMs;
+    const qint64 length = lengthMs();
+    if (length <= 0 && !m_atEnd)
+        return kUnknownDuration;
+    return length * ticksPerMs;
 }
 
 void MediaPlayer::dropMedia()

@@ -14,9 +14,12 @@ enum class TMediaState { Unavailable, Playing, Stopped };
 
 // The backend loads a file asynchronously. Until it has, the player counts as holding the file:
 // state() is Stopped, or Playing once play() was called (playback starts as soon as loading is
-// done), and both times are 0. A file that turns out not to be playable is dropped as soon as the
-// backend says so (a fraction of a second for a local file): state() becomes Unavailable, nothing
-// is raised or shown. A missing file is dropped at once.
+// done), currentTime() is 0 and duration() is kUnknownDuration. A file that turns out not to be
+// playable is dropped as soon as the backend says so (a fraction of a second for a local file):
+// state() becomes Unavailable, nothing is raised or shown. A missing file is dropped at once.
+//
+// currentTime() equals duration() only when the media has played to its end or there is none
+// (both 0): a poll that takes equal times for the end never stops a file still loading.
 //
 // The getters only read what the backend already holds, so polling them is cheap; they follow
 // playback as long as the owner's thread runs its event loop.
@@ -36,6 +39,10 @@ public:
     void play();
     // Ends playback and rewinds to the beginning.
     void stop();
+
+    // The duration of media whose length is not known yet: still loading, or a file whose
+    // length shows only once it has played out.
+    static constexpr TMediaTime kUnknownDuration = -1;
 
     TMediaState state() const;
     TMediaTime currentTime() const;

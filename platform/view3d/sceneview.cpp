@@ -35,6 +35,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <array>
+#include <cmath>
 #include <limits>
 
 namespace platform::view3d {
@@ -95,15 +97,55 @@ float hitUnitBox(const QVector3D &origin, const QVector3D &direction)
     return far < 0 ? -1 : std::max(near, 0.0f);
 }
 
+// Distance along the ray, in units of `direction`, to the nearest triangle of `mesh` from either
+// side, or a negative value when it misses them all (Moeller and Trumbore's ray-triangle test).
+double hitMesh(const MeshData &mesh, const QVector3D &origin, const QVector3D &direction)
+{
+    using Vec = std::array<double, 3>;
+    const auto vec = [](const QVector3D &v) { return Vec{v.x(), v.y(), v.z()}; };
+    const auto minus = [](const Vec &a, const Vec &b) { return Vec{a[0] - b[0], a[1] - b[1], a[2] - b[2]}; };
+    const auto dot = [](const Vec &a, const Vec &b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; };
+    const auto cross = [](const Vec &a, const Vec &b) {
+        return Vec{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+    };
+    const Vec o = vec(origin);
+    const Vec d = vec(direction);
+    double nearest = -1;
+    for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+        const Vec a = vec(mesh.position(int(mesh.indices[i])));
+        const Vec ab = minus(vec(mesh.position(int(mesh.indices[i + 1]))), a);
+        const Vec ac = minus(vec(mesh.position(int(mesh.indices[i + 2]))), a);
+        const Vec p = cross(d, ac);
+        const double determinant = dot(ab, p);
+        if (std::abs(determinant) < 1e-15)
+            continue; // the ray runs along the triangle
+        const Vec s = minus(o, a);
+        const double u = dot(s, p) / determinant;
+        if (u < 0 || u > 1)
+            continue;
+        const Vec q = cross(s, ab);
+        const double v = dot(d, q) / determinant;
+        if (v < 0 || u + v > 1)
+            continue;
+        const double t = dot(ac, q) / determinant;
+        if (t >= 0 && (nearest < 0 || t < nearest))
+            nearest = t;
+    }
+    return nearest;
+}
+
 } // namespace
 
 SceneView::SceneView(scene::Scene *scene, QWidget *parent)
     : QWidget(parent), m_scene(scene), m_window(new Qt3DExtras::Qt3DWindow), m_root(new Qt3DCore::QEntity)
 {
-    // Native, so that the 3D surface stays inside this widget's own window and native siblings
-    // (an edit box over the scene) can be stacked above it.
+    // Native down to the container, so that the 3D surface is a child of this widget's own
+    // window: raising the top-level window raises a contained surface among its siblings, and a
+    // surface parented to the top-level would then cover a native sibling (an edit box over the
+    // scene) until something raised that again.
     setAttribute(Qt::WA_NativeWindow);
     m_container = QWidget::createWindowContainer(m_window, this);
+    m_container->setAttribute(Qt::WA_NativeWindow);
     m_container->setFocusPolicy(Qt::StrongFocus);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -236,7 +278,13 @@ void SceneView::buildShape(scene::Shape *shape, NodeEntities &entities)
         case scene::ShapeKind::Sphere: mesh = sphereMesh(); break;
         case scene::ShapeKind::Cone: mesh = coneMesh(); break;
         case scene::ShapeKind::RoundCube: mesh = roundCubeMesh(); break;
-        case scene::ShapeKind::Plane: mesh = planeMesh(); break;
+        case scene::ShapeKind::Plane:
+            // The one open surface. Back faces are culled, so a two-sided plane needs triangles
+            // of its own for its back.
+            mesh = planeMesh();
+            if (shape->twoSided())
+                mesh.append(backFacesOf(mesh));
+            break;
         case scene::ShapeKind::Disk: mesh = diskMesh(); break;
         case scene::ShapeKind::Text: break;
         }
@@ -244,6 +292,7 @@ void SceneView::buildShape(scene::Shape *shape, NodeEntities &entities)
         auto *renderer = makeMeshRenderer(mesh, part);
         part->addComponent(renderer);
         entities.meshes.push_back(renderer);
+        entities.meshData.push_back(std::move(mesh));
     }
     auto *part = static_cast<Qt3DCore::QEntity *>(entities.meshes.front()->parent());
     for (auto *old : part->componentsOfType<Qt3DRender::QMaterial>())
@@ -269,6 +318,7 @@ void SceneView::rebuildText(scene::Shape *shape, NodeEntities &entities)
             for (size_t i = 0; i < 3; ++i)
                 updateMeshRenderer(entities.meshes[i], *parts[i]);
         }
+        entities.meshData.assign({meshes.front, meshes.back, meshes.shaft});
         entities.meshedText = text->text();
     }
     scene::Material *materials[] = {text->frontMaterial(), text->backMaterial(), text->shaftMaterial()};
@@ -408,10 +458,17 @@ scene::Shape *SceneView::shapeAt(const QPoint &pixel) const
         const QMatrix4x4 toLocal = worldBoxMatrix(*shape).inverted();
         const QVector3D origin = toLocal.map(nearPoint);
         const QVector3D direction = toLocal.map(farPoint) - origin;
-        const float t = hitUnitBox(origin, direction);
-        if (t >= 0 && t < nearestDistance) {
-            nearestDistance = t;
-            nearest = shape;
+        // The box holds every triangle: a ray that misses it, or meets it behind a nearer hit,
+        // cannot pick this shape. The box's empty corners are no part of the shape.
+        const float boxDistance = hitUnitBox(origin, direction);
+        if (boxDistance < 0 || boxDistance >= nearestDistance)
+            continue;
+        for (const MeshData &mesh : it.value().meshData) {
+            const double t = hitMesh(mesh, origin, direction);
+            if (t >= 0 && t < nearestDistance) {
+                nearestDistance = float(t);
+                nearest = shape;
+            }
         }
     }
     return nearest;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/scene/scenenode.h"
+#include "platform/view3d/meshdata.h"
 
 #include <QHash>
 #include <QSet>
@@ -52,7 +53,8 @@ public:
     QPointF project(const QVector3D &modelPoint) const;
     // Projection of a point given in `object`'s unit box ([-0.5, 0.5]^3) onto this widget.
     QPointF projectBoxPoint(const scene::Object3D &object, const QVector3D &unitPoint) const;
-    // The shape under a widget pixel, nearest first; nullptr when there is none.
+    // The shape drawn at a widget pixel, the nearest one where several overlap; nullptr when
+    // there is none.
     scene::Shape *shapeAt(const QPoint &pixel) const;
 
     // The next rendered frame; a null image if none arrives within `timeoutMs`.
@@ -77,6 +79,8 @@ private:
         Qt3DCore::QTransform *boxTransform = nullptr;
         Qt3DRender::QDirectionalLight *light = nullptr;
         std::vector<Qt3DRender::QGeometryRenderer *> meshes;
+        // What the meshes hold, in the unit box: picking tests the triangles as drawn.
+        std::vector<MeshData> meshData;
         QString meshedText;
     };
 

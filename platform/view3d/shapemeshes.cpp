@@ -393,6 +393,18 @@ MeshData planeMesh()
     return mesh;
 }
 
+MeshData backFacesOf(const MeshData &mesh)
+{
+    MeshData back;
+    back.vertices.reserve(mesh.vertices.size());
+    for (int i = 0; i < mesh.vertexCount(); ++i)
+        back.addVertex(mesh.position(i), -mesh.normal(i), mesh.texCoord(i));
+    back.indices.reserve(mesh.indices.size());
+    for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3)
+        back.addTriangle(mesh.indices[i], mesh.indices[i + 2], mesh.indices[i + 1]);
+    return back;
+}
+
 MeshData diskMesh(int slices, int capSubdivisions)
 {
     slices = std::max(slices, 3);

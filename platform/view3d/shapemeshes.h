@@ -30,6 +30,11 @@ MeshData roundCubeMesh(float radius = 0.1f, int segments = 8);
 // One quad in the XY plane facing +Z, picture upright.
 MeshData planeMesh();
 
+// The back of an open surface: every triangle of `mesh` turned to face the other way, with the
+// same texture coordinates, so that from behind the picture shows as through a slide. Appended
+// to the mesh, it makes the surface visible from both sides.
+MeshData backFacesOf(const MeshData &mesh);
+
 // A coin lying in the XZ plane: caps at y = +-0.5 and the rim. Caps are planar mapped; seen from above
 // the picture's top is at the back (-Z).
 MeshData diskMesh(int slices = 32, int capSubdivisions = 1);

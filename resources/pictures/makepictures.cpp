@@ -1,4 +1,5 @@
-// Draws the seven default pictures of the show's materials: 640 x 480 with an alpha channel.
+// Draws the seven default pictures of the show's materials: 640 x 480 with an alpha channel that
+// is opaque everywhere, since the shapes draw a texture's colours, not its transparency.
 // Each has its own pair of hues, the top half in one and the bottom half in the opposite one,
 // and its number and an arrow in the top left, so a flipped or mirrored texture shows at once.
 // Build target make_default_pictures; run it with the output folder as its argument.
@@ -8,7 +9,6 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
-#include <QPainterPath>
 
 int main(int argc, char **argv)
 {
@@ -16,13 +16,9 @@ int main(int argc, char **argv)
     const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("."));
     for (int number = 1; number <= 7; ++number) {
         QImage picture(640, 480, QImage::Format_ARGB32);
-        picture.fill(Qt::transparent);
         QPainter p(&picture);
         p.setRenderHint(QPainter::Antialiasing);
         const int topHue = (number - 1) * 25;
-        QPainterPath frame;
-        frame.addRoundedRect(QRectF(0, 0, 640, 480), 40, 40);
-        p.setClipPath(frame);
         p.fillRect(0, 0, 640, 240, QColor::fromHsv(topHue, 230, 235));
         p.fillRect(0, 240, 640, 240, QColor::fromHsv((topHue + 180) % 360, 230, 200));
         p.setPen(QPen(QColor(255, 255, 255, 230), 10));

@@ -68,6 +68,25 @@ private Q_SLOTS:
         QCOMPARE(show().MediaPlayer1.fileName(), files.last());
     }
 
+    void aTickWhileTheFileIsStillLoadingLetsItPlay()
+    {
+        testsupport::Sandbox sandbox;
+        const QString first = sandbox.filePath(QStringLiteral("first.wav"));
+        const QString second = sandbox.filePath(QStringLiteral("second.wav"));
+        testfiles::writeWav(first, 0.5);
+        testfiles::writeWav(second, 0.3);
+        listMusic({first, second});
+
+        show().Timer2.fire();
+        // The next tick comes before the player has had a chance to load the file.
+        show().Timer2.fire();
+        QCOMPARE(show().MediaPlayer1.fileName(), first);
+        QCOMPARE(show().MediaPlayer1.state(), TMediaState::Playing);
+        QCOMPARE(show().MPLAY_CTN, 1);
+        QVERIFY(testsupport::waitUntil([] { return show().MediaPlayer1.currentTime() > 0; }, 5000));
+        QCOMPARE(show().MediaPlayer1.fileName(), first);
+    }
+
     void aFileThePlayerCannotDecodeIsPassedOverInOneTick()
     {
         testsupport::Sandbox sandbox;

@@ -170,6 +170,83 @@ private Q_SLOTS:
         QVERIFY2(split.upright(), qPrintable(split.describe()));
     }
 
+    void theDefaultPicturesReachIntoTheFacesCorners()
+    {
+        TGlintwave1 &show = *Glintwave1;
+        // Near each corner of the centre cube's front face: picture 1's upper hue at the top,
+        // the opposite hue at the bottom, where a transparent corner would come out black.
+        struct Corner
+        {
+            QVector3D boxPoint;
+            int hue;
+        };
+        const Corner corners[] = {{{-0.48f, 0.48f, 0.5f}, upperHueOfPicture(1)},
+                                  {{0.48f, 0.48f, 0.5f}, upperHueOfPicture(1)},
+                                  {{-0.48f, -0.48f, 0.5f}, (upperHueOfPicture(1) + 180) % 360},
+                                  {{0.48f, -0.48f, 0.5f}, (upperHueOfPicture(1) + 180) % 360}};
+        const auto wrongCorner = [&](const QImage &frame) -> QString {
+            for (const Corner &corner : corners) {
+                const QPoint at = show.view()->projectBoxPoint(show.Cube1, corner.boxPoint).toPoint();
+                const QColor seen = QColor::fromRgb(frame.pixel(at)).toHsv();
+                if (seen.valueF() < 0.25 || seen.hsvSaturationF() < 0.35 || hueDistance(seen.hsvHue(), corner.hue) > 12)
+                    return QStringLiteral("%1 at (%2, %3)").arg(seen.name()).arg(at.x()).arg(at.y());
+            }
+            return {};
+        };
+        const QImage frame = frameWhere(*show.view(), [&](const QImage &f) { return wrongCorner(f).isEmpty(); });
+        QVERIFY(!frame.isNull());
+        QVERIFY2(wrongCorner(frame).isEmpty(), qPrintable(wrongCorner(frame)));
+
+        for (const platform::scene::Material *material :
+             {&show.LightMaterialSource1, &show.LightMaterialSource2, &show.LightMaterialSource3, &show.LightMaterialSource4,
+              &show.LightMaterialSource5, &show.LightMaterialSource6, &show.LightMaterialSource7}) {
+            const QImage picture = material->texture().convertToFormat(QImage::Format_ARGB32);
+            QCOMPARE(picture.size(), QSize(640, 480));
+            bool opaque = true;
+            for (int y = 0; y < picture.height() && opaque; ++y) {
+                const auto *line = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
+                opaque = std::all_of(line, line + picture.width(), [](QRgb p) { return qAlpha(p) == 255; });
+            }
+            QVERIFY2(opaque, qPrintable(material->objectName()));
+        }
+    }
+
+    void thePlaneShowsItsPictureFromEitherSide_data()
+    {
+        QTest::addColumn<float>("turn");
+        QTest::addRow("front") << 0.f;
+        QTest::addRow("turned a little past the edge") << 120.f;
+        QTest::addRow("back") << 180.f;
+        QTest::addRow("back, turned the other way") << 230.f;
+    }
+    void thePlaneShowsItsPictureFromEitherSide()
+    {
+        QFETCH(float, turn);
+        testsupport::Sandbox sandbox;
+        TGlintwave1 &show = *Glintwave1;
+        show.Plane1DblClick(nullptr);
+        show.FloatAnimation1.setEnabled(false);
+        show.LoadPicture(writePlainPicture(sandbox, 0xFF1040E0));
+        show.FloatAnimation1.setEnabled(false);
+        show.Layer3D3.setRotationAngle(QVector3D(0, turn, 0));
+        const int pictureHue = QColor(0x10, 0x40, 0xE0).hsvHue();
+        // The middle of the plane, a quarter of the way from its centre toward either side edge.
+        const auto seen = [&](const QImage &f, float x) {
+            return QColor::fromRgb(f.pixel(show.view()->projectBoxPoint(show.Plane1, QVector3D(x, 0, 0)).toPoint())).toHsv();
+        };
+        const auto showsPicture = [&](const QImage &f) {
+            for (float x : {-0.25f, 0.25f}) {
+                const QColor c = seen(f, x);
+                if (hueDistance(c.hsvHue(), pictureHue) > 8 || c.hsvSaturationF() < 0.6 || c.valueF() < 0.2)
+                    return false;
+            }
+            return true;
+        };
+        const QImage frame = frameWhere(*show.view(), showsPicture);
+        QVERIFY(!frame.isNull());
+        QVERIFY2(showsPicture(frame), qPrintable(seen(frame, -0.25f).name() + QLatin1Char(' ') + seen(frame, 0.25f).name()));
+    }
+
     void aLoadedPlainPictureShowsOnTheCentreShape()
     {
         testsupport::Sandbox sandbox;

@@ -2,13 +2,20 @@
 // and the 3D text.
 #include "platform/scene/animationclock.h"
 #include "platform/view3d/sceneview.h"
+#include "platform/view3d/viewcoordinates.h"
 #include "show/glintwave1.h"
 #include "tests/support/apptestmain.h"
 #include "tests/support/testsupport.h"
 #include "tools/control1.h"
 
+#include <QGuiApplication>
 #include <QImageWriter>
 #include <QTest>
+#include <QTimer>
+#include <QUdpSocket>
+
+#include <xcb/xcb.h>
+#include <cstdlib>
 
 namespace {
 
@@ -48,6 +55,72 @@ QRgb textureColour(const Material &material)
 {
     return material.texture().pixel(material.texture().width() / 2, material.texture().height() / 2);
 }
+
+// The native window that the X server shows at `point` of `window`'s client area: the deepest
+// mapped window there, as a click would find it.
+WId nativeWindowAt(const QWidget &window, QPoint point)
+{
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11)
+        return 0;
+    xcb_connection_t *connection = x11->connection();
+    const auto top = xcb_window_t(window.winId());
+    xcb_window_t found = top;
+    for (;;) {
+        const auto cookie = xcb_translate_coordinates(connection, top, found, qint16(point.x()), qint16(point.y()));
+        xcb_translate_coordinates_reply_t *reply = xcb_translate_coordinates_reply(connection, cookie, nullptr);
+        const xcb_window_t child = reply ? reply->child : xcb_window_t(XCB_NONE);
+        std::free(reply);
+        if (child == XCB_NONE)
+            return found;
+        found = child;
+    }
+}
+
+// Whether the ray through `pixel` passes through `shape`'s box, empty corners and all.
+bool boxInFrontOf(const platform::view3d::SceneView &view, const Shape &shape, QPoint pixel)
+{
+    const QMatrix4x4 toWorld = (view.projectionMatrix() * view.viewMatrix()).inverted();
+    const float x = 2.0f * float(pixel.x()) / float(view.width()) - 1;
+    const float y = 1 - 2.0f * float(pixel.y()) / float(view.height());
+    const QMatrix4x4 toBox = platform::view3d::worldBoxMatrix(shape).inverted();
+    const QVector3D origin = toBox.map(toWorld.map(QVector3D(x, y, -1)));
+    const QVector3D direction = toBox.map(toWorld.map(QVector3D(x, y, 1))) - origin;
+    float enter = 0, leave = 1;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (qFuzzyIsNull(direction[axis])) {
+            if (std::abs(origin[axis]) > 0.5f)
+                return false;
+            continue;
+        }
+        const float a = (-0.5f - origin[axis]) / direction[axis];
+        const float b = (0.5f - origin[axis]) / direction[axis];
+        enter = std::max(enter, std::min(a, b));
+        leave = std::min(leave, std::max(a, b));
+    }
+    return enter <= leave;
+}
+
+// A file dialog that hands back the given files at once.
+class ChosenFiles final : public platform::core::FileDialog
+{
+public:
+    explicit ChosenFiles(QStringList files) : m_files(std::move(files)) { install(this); }
+    ~ChosenFiles() override { install(nullptr); }
+    std::optional<QStringList> choose(const QString &, const QString &, bool) override { return m_files; }
+
+private:
+    QStringList m_files;
+};
+
+class RecordingReport final : public platform::core::ErrorReport
+{
+public:
+    RecordingReport() { install(this); }
+    ~RecordingReport() override { install(nullptr); }
+    void report(const QString &message) override { messages << message; }
+    QStringList messages;
+};
 
 } // namespace
 
@@ -141,6 +214,40 @@ private Q_SLOTS:
         // A double-click on the empty background places nothing.
         QTest::mouseDClick(view.renderWindow(), Qt::LeftButton, {}, QPoint(10, 10));
         QCOMPARE(show().SHAPE_FLG, shapeNumber);
+    }
+
+    void aDoubleClickPicksTheShapeDrawnUnderThePointer_data()
+    {
+        QTest::addColumn<float>("turn");
+        QTest::addColumn<QString>("rowShape");
+        QTest::addColumn<QVector3D>("boxPoint");
+        QTest::addColumn<int>("shapeNumber");
+        // Turned so, the sphere's box swings an empty corner in front of the row shape.
+        QTest::addRow("rounded cube behind a corner") << 145.f << "RoundCube1" << QVector3D(0.3f, 0, 0.5f) << 3;
+        QTest::addRow("rounded cube behind the other corner") << 215.f << "RoundCube1" << QVector3D(-0.3f, 0, 0.5f) << 3;
+        QTest::addRow("plane behind a corner") << 130.f << "Plane1" << QVector3D(0, 0.3f, 0) << 6;
+    }
+    void aDoubleClickPicksTheShapeDrawnUnderThePointer()
+    {
+        QFETCH(float, turn);
+        QFETCH(QString, rowShape);
+        QFETCH(QVector3D, boxPoint);
+        QFETCH(int, shapeNumber);
+        platform::view3d::SceneView &view = *show().view();
+        QVERIFY(QTest::qWaitForWindowExposed(view.renderWindow()));
+        show().Sphere1DblClick(nullptr);
+        show().FloatAnimation1.setEnabled(false);
+        show().Layer3D3.setRotationAngle(QVector3D(0, turn, 0));
+
+        const QPoint target = view.projectBoxPoint(shapeNamed(rowShape), boxPoint).toPoint();
+        QVERIFY2(boxInFrontOf(view, show().Sphere1, target), "the sphere's box should cover the row shape here");
+        QCOMPARE(view.shapeAt(target), &shapeNamed(rowShape));
+        // The sphere itself is still picked where it is drawn.
+        QCOMPARE(view.shapeAt(view.projectBoxPoint(show().Sphere1, QVector3D(0, 0, 0)).toPoint()), &show().Sphere1);
+
+        QTest::mouseDClick(view.renderWindow(), Qt::LeftButton, {}, target);
+        QCOMPARE(show().SHAPE_FLG, shapeNumber);
+        QCOMPARE(shapeNamed(rowShape).parent(), &show().Layer3D3);
     }
 
     void theShapeLeavingTheCentreGoesBackToItsRowPlace()
@@ -445,6 +552,61 @@ private Q_SLOTS:
         QTest::keyClick(edit, Qt::Key_Return);
         QCOMPARE(show().Text3D1.text(), QString());
         QCOMPARE(show().Text3D1.width(), 10.0f);
+    }
+
+    void theEditBoxStaysOnTopWhenTheWindowComesToTheFront()
+    {
+        QVERIFY(QTest::qWaitForWindowExposed(&show()));
+        if (!qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
+            QSKIP("needs an X server");
+        const auto onTop = [] { return nativeWindowAt(show(), show().Edit1->geometry().center()); };
+        QCOMPARE(onTop(), show().Edit1->winId());
+
+        // Open of a single picture brings the visible window to the front, which raises the
+        // 3D surface among its siblings.
+        testsupport::Sandbox sandbox;
+        {
+            ChosenFiles dialog({writePicture(sandbox, QStringLiteral("front.png"), 0xFF2080C0)});
+            Control1->OpenBtnClick(nullptr);
+        }
+        QCOMPARE(textureColour(show().LightMaterialSource1), QRgb(0xFF2080C0));
+        QCOMPARE(onTop(), show().Edit1->winId());
+
+        show().raise();
+        show().showForm();
+        QCOMPARE(onTop(), show().Edit1->winId());
+    }
+
+    void theProgramRunsOnWhenTheDiscoveryPortIsTakenAtStartUp()
+    {
+        testsupport::endProgram();
+        // Held without sharing, so that the show window's discovery listener cannot have it.
+        QUdpSocket holder;
+        QVERIFY(holder.bind(QHostAddress::AnyIPv4, 0, QUdpSocket::DontShareAddress));
+        const QByteArray port = QByteArray::number(holder.localPort());
+        const QByteArray previousPort = qgetenv("GLINT_TETHERING_PORT");
+        qputenv("GLINT_TETHERING_PORT", port);
+        RecordingReport report;
+
+        bool showVisible = false;
+        bool tetheringOn = true;
+        bool cubeInCentre = true;
+        QTimer::singleShot(0, [&] {
+            showVisible = Glintwave1->isVisible();
+            tetheringOn = Glintwave1->TethMangr1.enabled() || Glintwave1->TetheringAppProfile1.enabled();
+            cubeInCentre = Glintwave1->Cube1.parent() == &Glintwave1->Layer3D3;
+            Control1->close();
+        });
+        const int status = testsupport::app().run();
+        qputenv("GLINT_TETHERING_PORT", previousPort);
+
+        QCOMPARE(status, 0);
+        QCOMPARE(report.messages.size(), 1);
+        QVERIFY2(report.messages.first().contains(QLatin1String(port)), qPrintable(report.messages.first()));
+        QVERIFY(showVisible);
+        // The steps after the failing one were skipped for that showing.
+        QVERIFY(!tetheringOn);
+        QVERIFY(!cubeInCentre);
     }
 };
 

@@ -169,9 +169,11 @@ void MediaPlayerTest::playsFileToItsEnd()
     MediaPlayer player;
     player.setFileName(path);
     QCOMPARE(player.fileName(), path);
-    // Before loading has finished: play() is remembered.
+    // Before loading has finished: play() is remembered, and a file still loading is not at its
+    // end, whatever the backend knows of its length yet.
     player.play();
     QCOMPARE(player.state(), TMediaState::Playing);
+    QVERIFY(player.currentTime() != player.duration());
 
     TMediaTime previous = 0;
     bool timeWentBack = false;

@@ -30,6 +30,13 @@ MeshData wholeText(const QString &text)
     return mesh;
 }
 
+MeshData twoSidedPlane()
+{
+    MeshData mesh = planeMesh();
+    mesh.append(backFacesOf(mesh));
+    return mesh;
+}
+
 struct Triangle
 {
     int vertex[3];
@@ -123,6 +130,7 @@ void MeshesTest::addShapeRows()
     QTest::newRow("round cube") << roundCubeMesh() << false << true;
     QTest::newRow("round cube, large radius") << roundCubeMesh(0.5f, 4) << false << true;
     QTest::newRow("plane") << planeMesh() << true << false;
+    QTest::newRow("plane with its back") << twoSidedPlane() << true << false;
     QTest::newRow("disk") << diskMesh() << false << true;
     QTest::newRow("disk with rings") << diskMesh(24, 4) << false << true;
     QTest::newRow("text") << wholeText(QStringLiteral("ABC")) << false << false;

@@ -1,7 +1,7 @@
 // The Internet picture browser: a list of picture URLs, a download preview on a spinning cube, and
 // Select, which hands the previewed picture to the show.
-// Blocks: a click in the list and Return in the URL field download on the UI thread, for at most
-// HTTP1's time limits.
+// Blocks: a click in the list and Return in the URL field wait for their download, which runs on a
+// worker thread while the windows keep painting, for at most HTTP1's time limits; Close ends it.
 #pragma once
 
 #include "browser/urllistfile.h"

@@ -1,5 +1,6 @@
 #include "browser/geturl1.h"
 
+#include "platform/core/busywait.h"
 #include "platform/core/platformerror.h"
 #include "platform/scene/picturedecoder.h"
 #include "platform/view3d/sceneview.h"
@@ -30,22 +31,23 @@ bool TGetUrl1::GetListUrl(const QString &url)
 {
     QByteArray body;
     try {
-        body = HTTP1.get(url);
+        // The windows keep painting meanwhile; the browser's Close button and close box end the
+        // download as a failed one, and the close goes on.
+        platform::core::BusyWait wait;
+        wait.allowInput(CloseBtn, [&wait] { wait.finish(); });
+        wait.allowClose(this, [&wait] { wait.finish(); });
+        body = HTTP1.getWhileWaiting(url, wait);
     } catch (const platform::core::PlatformError &) {
         return false;
     }
+    // An empty answer is no picture: taking it would put a blank face on the show's cube.
+    if (body.isEmpty())
+        return false;
     std::exception_ptr decodeError;
-    if (body.isEmpty()) {
-        if (!Image1.isNull()) {
-            Image1 = QImage(Image1.size(), QImage::Format_ARGB32);
-            Image1.fill(Qt::transparent);
-        }
-    } else {
-        try {
-            Image1 = platform::scene::PictureDecoder::decode(body, url);
-        } catch (...) {
-            decodeError = std::current_exception();
-        }
+    try {
+        Image1 = platform::scene::PictureDecoder::decode(body, url);
+    } catch (...) {
+        decodeError = std::current_exception();
     }
     // Also after a failed decode: the preview shows the last picture that decoded.
     TextureMaterialSource1.setTexture(Image1);

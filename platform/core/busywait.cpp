@@ -59,6 +59,11 @@ void BusyWait::allowInput(QWidget *widget, std::function<void()> onUse)
     m_allowed.append({QPointer<QWidget>(widget), std::move(onUse)});
 }
 
+void BusyWait::allowClose(QWidget *window, std::function<void()> onUse)
+{
+    m_allowedClose.append({QPointer<QWidget>(window), std::move(onUse)});
+}
+
 bool BusyWait::wait(int timeoutMs)
 {
     if (m_finished)
@@ -124,12 +129,24 @@ bool BusyWait::eventFilter(QObject *watched, QEvent *event)
     if (!isUserInput(event->type()) || !watched->isWidgetType())
         return false;
     QWidget *window = static_cast<QWidget *>(watched)->window();
-    if (!m_heldWindows.contains(window) || allowed(watched))
+    if (!m_heldWindows.contains(window))
         return false;
-    // A close box click that is dropped must say no, or the window system takes it as done.
-    if (event->type() == QEvent::Close)
+    if (event->type() == QEvent::Close) {
+        for (const auto &[closing, onUse] : m_allowedClose) {
+            if (closing == watched) {
+                if (onUse)
+                    onUse();
+                return false;
+            }
+        }
+        // Only the user's close box is held off; a close that a handler asks for goes through.
+        if (!event->spontaneous())
+            return false;
+        // A dropped close must say no, or the window system takes it as done.
         event->ignore();
-    return true;
+        return true;
+    }
+    return !allowed(watched);
 }
 
 } // namespace platform::core

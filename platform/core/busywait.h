@@ -27,6 +27,9 @@ public:
     // runs when such input arrives, before the widget sees it.
     void allowInput(QWidget *widget, std::function<void()> onUse = {});
 
+    // Lets a close of `window` (its close box) through as well, after `onUse` has run.
+    void allowClose(QWidget *window, std::function<void()> onUse = {});
+
     // Runs the local loop until finish() or `timeoutMs`; true when finished in time.
     bool wait(int timeoutMs);
     // Ends the wait; callable before wait() (it then returns at once) and from any handler.
@@ -54,6 +57,7 @@ private:
     bool m_waiting = false;
     QSet<QWidget *> m_heldWindows;
     QList<QPair<QPointer<QWidget>, std::function<void()>>> m_allowed;
+    QList<QPair<QPointer<QWidget>, std::function<void()>>> m_allowedClose;
 };
 
 } // namespace platform::core

@@ -1,8 +1,10 @@
 #include "platform/http/httpclient.h"
 
+#include "platform/core/busywait.h"
 #include "platform/core/platformerror.h"
 
 #include <QElapsedTimer>
+#include <QPointer>
 #include <curl/curl.h>
 #include <mutex>
 
@@ -29,8 +31,33 @@ struct Transfer
     qint64 stallMs = 0;
     QElapsedTimer sinceProgress;
     curl_off_t lastReceived = 0;
+    const std::atomic<bool> *cancelled = nullptr;
     bool tooLarge = false;
     bool stalled = false;
+};
+
+// The cookies of the run live in a share handle that every transfer's own handle joins; the
+// share handle needs a lock, as transfers may run on several threads.
+struct CookieJar
+{
+    CURLSH *share = nullptr;
+    std::mutex lock;
+};
+
+void lockShare(CURL *, curl_lock_data, curl_lock_access, void *jar)
+{
+    static_cast<CookieJar *>(jar)->lock.lock();
+}
+
+void unlockShare(CURL *, curl_lock_data, void *jar)
+{
+    static_cast<CookieJar *>(jar)->lock.unlock();
+}
+
+struct EasyHandle
+{
+    CURL *curl = curl_easy_init();
+    ~EasyHandle() { curl_easy_cleanup(curl); }
 };
 
 size_t receive(char *data, size_t size, size_t count, void *userData)
@@ -48,6 +75,8 @@ size_t receive(char *data, size_t size, size_t count, void *userData)
 int progress(void *userData, curl_off_t, curl_off_t received, curl_off_t, curl_off_t)
 {
     auto *transfer = static_cast<Transfer *>(userData);
+    if (transfer->cancelled && transfer->cancelled->load())
+        return 1;
     if (received != transfer->lastReceived) {
         transfer->lastReceived = received;
         transfer->sinceProgress.restart();
@@ -78,22 +107,47 @@ private:
 HttpClient::HttpClient()
 {
     initialiseCurlOnce();
-    m_handle = curl_easy_init();
-    if (!m_handle)
+    auto *jar = new CookieJar;
+    jar->share = curl_share_init();
+    if (!jar->share) {
+        delete jar;
         throw PlatformError(QStringLiteral("Cannot start the HTTP client"));
-    // An empty cookie file switches the cookie engine on without reading a file: cookies live in
-    // this handle for as long as the client does.
-    curl_easy_setopt(static_cast<CURL *>(m_handle), CURLOPT_COOKIEFILE, "");
+    }
+    curl_share_setopt(jar->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+    curl_share_setopt(jar->share, CURLSHOPT_LOCKFUNC, &lockShare);
+    curl_share_setopt(jar->share, CURLSHOPT_UNLOCKFUNC, &unlockShare);
+    curl_share_setopt(jar->share, CURLSHOPT_USERDATA, jar);
+    m_cookies = jar;
 }
+
+struct HttpClient::Job
+{
+    std::atomic<bool> cancelled{false};
+    bool done = false;
+    QByteArray body;
+    QString error;
+    QPointer<core::BusyWait> wait;
+};
 
 HttpClient::~HttpClient()
 {
-    curl_easy_cleanup(static_cast<CURL *>(m_handle));
+    for (const std::weak_ptr<Job> &job : std::as_const(m_jobs))
+        if (const std::shared_ptr<Job> running = job.lock())
+            running->cancelled = true;
+    m_workers.waitForDone();
+    auto *jar = static_cast<CookieJar *>(m_cookies);
+    curl_share_cleanup(jar->share);
+    delete jar;
 }
 
-QByteArray HttpClient::get(const QString &url)
+QByteArray HttpClient::get(const QString &url, const std::atomic<bool> *cancelled)
 {
-    CURL *curl = static_cast<CURL *>(m_handle);
+    // A fresh handle for every transfer: a handle that outlives a hostile answer can carry its
+    // broken state into the next one.
+    const EasyHandle handle;
+    CURL *curl = handle.curl;
+    if (!curl)
+        throw PlatformError(QStringLiteral("Cannot get %1: the HTTP client could not start a transfer").arg(url));
     const QByteArray address = url.toUtf8();
     const QByteArray accept = QByteArrayLiteral("Accept: ") + AcceptHeader;
     const HeaderList headers(accept.constData());
@@ -102,7 +156,11 @@ QByteArray HttpClient::get(const QString &url)
     transfer.maxBytes = m_limits.maxBytes;
     transfer.stallMs = m_limits.stall.count();
     transfer.sinceProgress.start();
+    transfer.cancelled = cancelled;
 
+    curl_easy_setopt(curl, CURLOPT_SHARE, static_cast<CookieJar *>(m_cookies)->share);
+    // An empty cookie file switches the cookie engine on without reading a file.
+    curl_easy_setopt(curl, CURLOPT_COOKIEFILE, "");
     curl_easy_setopt(curl, CURLOPT_URL, address.constData());
     curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
 #if LIBCURL_VERSION_NUM >= 0x075500
@@ -130,11 +188,9 @@ QByteArray HttpClient::get(const QString &url)
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
 
     const CURLcode result = curl_easy_perform(curl);
-    // The handle outlives this call; it must not keep pointers into this frame.
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, nullptr);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, nullptr);
 
+    if (cancelled && cancelled->load())
+        throw PlatformError(QStringLiteral("Cannot get %1: the download was ended").arg(url));
     if (transfer.tooLarge || result == CURLE_FILESIZE_EXCEEDED)
         throw PlatformError(QStringLiteral("Cannot get %1: the answer is larger than %2 bytes")
                                 .arg(url)
@@ -151,6 +207,40 @@ QByteArray HttpClient::get(const QString &url)
     if (status < 200 || status > 299)
         throw PlatformError(QStringLiteral("Cannot get %1: HTTP status %2").arg(url).arg(status));
     return transfer.body;
+}
+
+QByteArray HttpClient::getWhileWaiting(const QString &url, core::BusyWait &wait)
+{
+    auto job = std::make_shared<Job>();
+    job->wait = &wait;
+    m_jobs.removeIf([](const std::weak_ptr<Job> &old) { return old.expired(); });
+    m_jobs.append(job);
+    m_workers.start([this, url, job] {
+        QByteArray body;
+        QString error;
+        try {
+            body = get(url, &job->cancelled);
+        } catch (const PlatformError &failure) {
+            error = failure.message();
+        }
+        QMetaObject::invokeMethod(&m_context, [job, body = std::move(body), error] {
+            job->done = true;
+            job->body = body;
+            job->error = error;
+            if (job->wait)
+                job->wait->finish();
+        }, Qt::QueuedConnection);
+    });
+    wait.wait(int(m_limits.total.count()) + 5000);
+    job->wait = nullptr;
+    if (!job->done) {
+        // The way out was taken: the transfer ends on its own thread, and nobody wants its answer.
+        job->cancelled = true;
+        throw PlatformError(QStringLiteral("Cannot get %1: the download was ended").arg(url));
+    }
+    if (!job->error.isEmpty())
+        throw PlatformError(job->error);
+    return job->body;
 }
 
 } // namespace platform::http

@@ -1,12 +1,20 @@
 // Fetches a URL over HTTP or HTTPS into memory, with the request headers the browser sends, cookies
 // kept for the client's life, no redirects, no authentication and no proxy.
-// Blocks: get() runs on the calling thread (the UI thread in the browser) until the transfer ends,
-// at most limits().total (120 s by default).
+// Blocks: get() runs on the calling thread until the transfer ends, at most limits().total (120 s
+// by default); it may run on several threads at once. Download runs it off the UI thread.
 #pragma once
 
 #include <QByteArray>
+#include <QObject>
 #include <QString>
+#include <QThreadPool>
+#include <memory>
+#include <atomic>
 #include <chrono>
+
+namespace platform::core {
+class BusyWait;
+}
 
 namespace platform::http {
 
@@ -36,12 +44,24 @@ public:
     void setLimits(const Limits &limits) { m_limits = limits; }
 
     // The whole body of a 2xx answer. Raises PlatformError on any failure: a URL that is not
-    // http or https, no connection, a time-out, a body over the size cap, and every answer
-    // that is not 2xx (a redirect or a request for credentials included).
-    QByteArray get(const QString &url);
+    // http or https, no connection, a time-out, a body over the size cap, every answer that is
+    // not 2xx (a redirect or a request for credentials included), and `cancelled` becoming true
+    // (seen within about a second).
+    QByteArray get(const QString &url, const std::atomic<bool> *cancelled = nullptr);
+
+    // Runs get() on a worker thread while the caller waits in `wait`, with the windows painting;
+    // returns and raises like get(). Ending the wait from elsewhere (its way out) ends the
+    // download as a failure at once.
+    QByteArray getWhileWaiting(const QString &url, core::BusyWait &wait);
 
 private:
-    void *m_handle;
+    struct Job;
+
+    // The run's cookies, shared by every transfer.
+    void *m_cookies;
+    QThreadPool m_workers;
+    QObject m_context;
+    QList<std::weak_ptr<Job>> m_jobs;
     Limits m_limits;
 };
 

@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QStringEncoder>
+#include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -137,6 +138,12 @@ private Q_SLOTS:
         m_server.setRoute("/text.html", TestHttpServer::status(200, "<html>no picture</html>"));
         m_server.setRoute("/empty", TestHttpServer::Response{});
         m_server.setRoute("/folder/", TestHttpServer::picture(onePicture(0xFFFF0000)));
+        TestHttpServer::Response late = TestHttpServer::picture(onePicture(0xFF00FFFF));
+        late.delayMs = 1500;
+        m_server.setRoute("/late.png", late);
+        TestHttpServer::Response stalled = TestHttpServer::picture(onePicture(0xFF00FFFF));
+        stalled.stallAfter = 20;
+        m_server.setRoute("/stalled.png", stalled);
     }
     void init()
     {
@@ -446,29 +453,28 @@ private Q_SLOTS:
             QCOMPARE(middleOf(browser().TextureMaterialSource1.texture()), QRgb(0xFFFF0000));
     }
 
-    void emptyBodyClearsThePicture_data()
+    void anEmptyAnswerIsAFailedDownload_data()
     {
         QTest::addColumn<bool>("pictureFirst");
-        QTest::addRow("after a picture: transparent at its size") << true;
-        QTest::addRow("before any picture: stays empty") << false;
+        QTest::addRow("after a picture: the picture stays") << true;
+        QTest::addRow("before any picture: the default preview stays") << false;
     }
-    void emptyBodyClearsThePicture()
+    void anEmptyAnswerIsAFailedDownload()
     {
         QFETCH(bool, pictureFirst);
         browser().showForm();
         setEntries({m_server.url(QStringLiteral("/Pictures/Red01.JPG")), m_server.url(QStringLiteral("/empty"))});
         if (pictureFirst)
             clickEntry(0);
+        const QImage before = browser().TextureMaterialSource1.texture();
+        const QImage hidden = browser().Image1;
+        QVERIFY(!before.isNull());
         clickEntry(1);
         QVERIFY(m_errors.messages.isEmpty());
+        // As for any failed download, the click still names the URL.
         QCOMPARE(browser().Label2->text(), m_server.url(QStringLiteral("/empty")));
-        const QImage &texture = browser().TextureMaterialSource1.texture();
-        QCOMPARE(texture.isNull(), !pictureFirst);
-        if (pictureFirst) {
-            QCOMPARE(texture.size(), QSize(16, 8));
-            QCOMPARE(qAlpha(middleOf(texture)), 0);
-        }
-        QCOMPARE(browser().Image1, texture);
+        QCOMPARE(browser().TextureMaterialSource1.texture(), before);
+        QCOMPARE(browser().Image1, hidden);
     }
 
     void returnAddsANewUrlThatDownloads_data()
@@ -486,6 +492,8 @@ private Q_SLOTS:
             << QStringList{"x", red} << m_server.url(QStringLiteral("/blue.png")) << true << 1 << QRgb(0xFF0000FF);
         QTest::addRow("new URL that fails: nothing added")
             << QStringList{"x", red} << m_server.url(QStringLiteral("/missing")) << false << 1 << QRgb(0);
+        QTest::addRow("new URL with an empty answer: nothing added")
+            << QStringList{"x", red} << m_server.url(QStringLiteral("/empty")) << false << 1 << QRgb(0);
         QTest::addRow("empty list: downloaded once and added")
             << QStringList{} << m_server.url(QStringLiteral("/blue.png")) << true << 1 << QRgb(0xFF0000FF);
         QTest::addRow("other letters are not folded: downloaded")
@@ -513,6 +521,53 @@ private Q_SLOTS:
         QCOMPARE(browser().ListBox1->itemIndex(), list.isEmpty() ? -1 : 0);
         QCOMPARE(browser().Label2->text(), QStringLiteral("."));
         QVERIFY(m_errors.messages.isEmpty());
+    }
+
+    void aSlowServerLeavesTheWindowsPainting()
+    {
+        browser().showForm();
+        setEntries({m_server.url(QStringLiteral("/late.png"))});
+        testsupport::LoopLatencyProbe probe;
+        QElapsedTimer clock;
+        clock.start();
+        clickEntry(0);
+        QVERIFY(clock.elapsed() >= 1000);
+        qInfo("longest loop gap during a 1.5 s download: %d ms", probe.longestGapMs());
+        QVERIFY2(probe.longestGapMs() < 1000, "the windows could not paint while the download ran");
+        QCOMPARE(middleOf(browser().TextureMaterialSource1.texture()), QRgb(0xFF00FFFF));
+    }
+
+    void closeDuringADownloadEndsItAndCloses()
+    {
+        browser().showForm();
+        const QString url = m_server.url(QStringLiteral("/stalled.png"));
+        setEntries({url});
+        const QImage before = browser().TextureMaterialSource1.texture();
+        // Held off while the download runs: only Close gets through.
+        QTimer::singleShot(300, [] { QTest::mouseClick(browser().SelectBtn, Qt::LeftButton); });
+        QTimer::singleShot(600, [] { QTest::mouseClick(browser().CloseBtn, Qt::LeftButton); });
+        QElapsedTimer clock;
+        clock.start();
+        clickEntry(0);
+        QVERIFY2(clock.elapsed() < 5000, "the download went on after Close");
+        QVERIFY(testsupport::waitUntil([] { return !browser().isVisible(); }));
+        QVERIFY(Glintwave1->CANCEL_FLG);
+        QCOMPARE(browser().TextureMaterialSource1.texture(), before);
+        QCOMPARE(browser().Label2->text(), url);
+        QVERIFY(m_errors.messages.isEmpty());
+        QCOMPARE(readFile(m_sandbox->filePath(QStringLiteral("work/PictList.ini"))), kUtf8Mark + url.toUtf8() + '\n');
+    }
+
+    void theCloseBoxDuringADownloadEndsItAndCloses()
+    {
+        browser().showForm();
+        setEntries({m_server.url(QStringLiteral("/stalled.png"))});
+        QTimer::singleShot(300, [] { browser().close(); });
+        QElapsedTimer clock;
+        clock.start();
+        clickEntry(0);
+        QVERIFY2(clock.elapsed() < 5000, "the download went on after the close box");
+        QVERIFY(!browser().isVisible());
     }
 
     void returnWithABodyThatIsNoPictureAddsNothing()

@@ -75,6 +75,7 @@ void TetheringManager::setEnabled(bool enabled)
         NetworkEngine::Settings settings;
         settings.adapter = m_adapter;
         settings.discoveryPort = m_discoveryPort;
+        settings.serverTimeouts.headerMs = m_connectTimeoutMs;
         settings.serverTimeouts.totalMs = m_transferTimeoutMs;
         QString error;
         onNetworkThread([&] { error = m_engine->start(settings); }, Qt::BlockingQueuedConnection);

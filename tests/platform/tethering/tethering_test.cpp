@@ -5,6 +5,7 @@
 #include "platform/tethering/tetheringappprofile.h"
 #include "platform/tethering/tetheringmanager.h"
 #include "platform/tethering/wiremessage.h"
+#include "platform/tethering/wirereader.h"
 #include "tests/support/testsupport.h"
 
 #include <QBuffer>
@@ -220,6 +221,18 @@ private Q_SLOTS:
         QCOMPARE(peer.waitForLine(QStringLiteral("SHUTDOWN ")), QStringLiteral("SHUTDOWN ") + m_manager->identifier());
     }
 
+    void ourShutdownReachesThePeerAlsoWhenTheManagerGoesAtTheEnd()
+    {
+        PeerProcess peer;
+        QVERIFY(peer.start(m_port));
+        pairWith(peer);
+        const QString identifier = m_manager->identifier();
+        // As at the end of the program: no event loop of ours runs any more.
+        m_profile.reset();
+        m_manager.reset();
+        QCOMPARE(peer.waitForLine(QStringLiteral("SHUTDOWN ")), QStringLiteral("SHUTDOWN ") + identifier);
+    }
+
     void aPeerSendsToUsOnlyOncePaired()
     {
         PeerProcess peer;
@@ -282,7 +295,117 @@ private Q_SLOTS:
         pairWith(peer);
     }
 
+    void onlyTheAllowedAdapterIsUsed_data()
+    {
+        QTest::addColumn<bool>("loopbackSetting");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("permitted");
+        QTest::newRow("network: a LAN host") << false << QStringLiteral("192.168.1.20") << true;
+        QTest::newRow("network: this machine's loopback") << false << QStringLiteral("127.0.0.1") << false;
+        QTest::newRow("network: another loopback address") << false << QStringLiteral("127.4.5.6") << false;
+        QTest::newRow("network: IPv6 loopback") << false << QStringLiteral("::1") << false;
+        QTest::newRow("network: no address") << false << QString() << false;
+        QTest::newRow("loopback setting: loopback") << true << QStringLiteral("127.0.0.1") << true;
+        QTest::newRow("loopback setting: a LAN host") << true << QStringLiteral("192.168.1.20") << false;
+    }
+    void onlyTheAllowedAdapterIsUsed()
+    {
+        QFETCH(bool, loopbackSetting);
+        QFETCH(QString, address);
+        QFETCH(bool, permitted);
+        using platform::tethering::Adapters;
+        using platform::tethering::AllowedAdapter;
+        QCOMPARE(Adapters::permits(loopbackSetting ? AllowedAdapter::Loopback : AllowedAdapter::Network, QHostAddress(address)),
+                 permitted);
+    }
+
+    void idleConnectionsFromOneHostLockNobodyOut()
+    {
+        // A host that opens connections and sends nothing: it gets a few, for a short while.
+        QList<QTcpSocket *> idle;
+        for (int i = 0; i < 10; ++i) {
+            auto *socket = new QTcpSocket(this);
+            socket->bind(QHostAddress(QStringLiteral("127.0.0.2")));
+            socket->connectToHost(QHostAddress::LocalHost, m_manager->tcpPort());
+            idle.append(socket);
+        }
+        QVERIFY(testsupport::waitUntil([&] {
+            return std::all_of(idle.cbegin(), idle.cend(),
+                               [](QTcpSocket *socket) { return socket->state() != QAbstractSocket::ConnectingState; });
+        }));
+        PeerProcess peer;
+        QVERIFY(peer.start(m_port));
+        const ProfileInfo remote = pairWith(peer);
+        QVERIFY(m_profile->connect(remote));
+        QVERIFY(m_profile->sendStream(remote, QStringLiteral("Picture"), "bytes"));
+        // Without a whole header within the connect time-out, each idle connection is dropped.
+        QVERIFY(testsupport::waitUntil([&] {
+            return std::all_of(idle.cbegin(), idle.cend(),
+                               [](QTcpSocket *socket) { return socket->state() == QAbstractSocket::UnconnectedState; });
+        }, 5000));
+        qDeleteAll(idle);
+    }
+
+    void pairingsFromStrangersAreBounded()
+    {
+        for (int i = 0; i < 40; ++i) {
+            const std::optional<WireMessage> reply = rawRequest(pairRequest(QStringLiteral("stranger-%1").arg(i)));
+            QVERIFY(reply);
+            QCOMPARE(reply->text("status"), QStringLiteral("ok"));
+        }
+        QCOMPARE(m_manager->pairedManagers().count(), platform::tethering::ManagerState::kMaxPairings);
+        // The oldest are forgotten first.
+        QVERIFY(!m_manager->isPaired(QStringLiteral("stranger-0")));
+        QVERIFY(m_manager->isPaired(QStringLiteral("stranger-39")));
+    }
+
+    void aShutdownCountsOnlyFromWhereTheManagerPaired()
+    {
+        const QHostAddress pairedFrom(QStringLiteral("127.0.0.2"));
+        QVERIFY(rawRequest(pairRequest(QStringLiteral("remote")), pairedFrom));
+        QStringList shutdowns;
+        m_manager->setOnRemoteManagerShutdown([&](const QString &identifier) { shutdowns.append(identifier); });
+        WireMessage shutdown(MessageKind::Shutdown);
+        shutdown.setText("manager", QStringLiteral("remote"));
+
+        const std::optional<WireMessage> elsewhere = rawRequest(shutdown, QHostAddress(QStringLiteral("127.0.0.3")));
+        QVERIFY(elsewhere && !elsewhere->flag("ok"));
+        QVERIFY(m_manager->isPaired(QStringLiteral("remote")));
+
+        const std::optional<WireMessage> fromThere = rawRequest(shutdown, pairedFrom);
+        QVERIFY(fromThere && fromThere->flag("ok"));
+        QVERIFY(testsupport::waitUntil([&] { return !shutdowns.isEmpty(); }));
+        QCOMPARE(shutdowns, QStringList{QStringLiteral("remote")});
+        QVERIFY(!m_manager->isPaired(QStringLiteral("remote")));
+    }
+
 private:
+    static WireMessage pairRequest(const QString &identifier)
+    {
+        WireMessage pair(MessageKind::Pair);
+        pair.setText("manager", identifier).setText("text", QStringLiteral("Glintwave")).setPort("port", 9);
+        return pair;
+    }
+
+    // One request from a socket of our own, as a hostile host would send it; its answer.
+    std::optional<WireMessage> rawRequest(const WireMessage &request, const QHostAddress &from = QHostAddress::LocalHost)
+    {
+        QTcpSocket socket;
+        socket.bind(from);
+        socket.connectToHost(QHostAddress::LocalHost, m_manager->tcpPort());
+        socket.write(request.encode());
+        platform::tethering::WireReader reader({MessageKind::PairReply, MessageKind::Ack});
+        testsupport::waitUntil([&] {
+            reader.append(socket.readAll());
+            return reader.state() != platform::tethering::WireReader::State::Reading
+                   || socket.state() == QAbstractSocket::UnconnectedState;
+        }, 5000);
+        reader.append(socket.readAll());
+        if (reader.state() != platform::tethering::WireReader::State::Done)
+            return std::nullopt;
+        return reader.take();
+    }
+
     ProfileInfo pairWith(PeerProcess &peer)
     {
         bool profilesDiscovered = false;

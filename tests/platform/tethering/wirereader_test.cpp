@@ -32,8 +32,8 @@ QByteArray cbor(const QCborValue &value)
     return value.toCbor();
 }
 
-const QSet<MessageKind> kRequests{MessageKind::Pair, MessageKind::ProfilesRequest, MessageKind::Connect,
-                                  MessageKind::Resource, MessageKind::Shutdown};
+const QSet<MessageKind> kRequests{MessageKind::Pair,     MessageKind::ProfilesRequest, MessageKind::Connect,
+                                  MessageKind::Resource, MessageKind::Shutdown,        MessageKind::ProfilesReply};
 
 // Feeds the bytes in small pieces, as a slow socket would.
 WireReader::State feed(WireReader &reader, const QByteArray &bytes, int piece = 7)
@@ -153,6 +153,14 @@ private Q_SLOTS:
         lyingPayload += cbor(QStringLiteral("manager")) + cbor(QStringLiteral("m")) + cbor(QStringLiteral("data"));
         lyingPayload.append(char(0x5a)).append(char(0x03)).append(char(0)).append(char(0)).append(char(0));
         QTest::newRow("payload longer than the frame") << frame(MessageKind::Resource, lyingPayload, 1000) << 64;
+
+        QCborArray manyProfiles;
+        for (int i = 0; i < 64; ++i)
+            manyProfiles.append(QCborMap{{QStringLiteral("id"), QString::number(i)}, {QStringLiteral("text"), QStringLiteral("GlintwaveApp1")}});
+        QTest::newRow("more profiles than a reply may list")
+            << frame(MessageKind::ProfilesReply, cbor(QCborMap{{QStringLiteral("manager"), QStringLiteral("m")},
+                                                               {QStringLiteral("profiles"), manyProfiles}}))
+            << 64;
 
         QTest::newRow("control frame over its cap") << frame(MessageKind::Connect, {}, 70 * 1024) << 16;
         QTest::newRow("resource frame over its cap") << frame(MessageKind::Resource, {}, 0xFFFFFFFFu) << 16;

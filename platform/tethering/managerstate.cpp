@@ -2,52 +2,56 @@
 
 namespace platform::tethering {
 
-QString ManagerState::text() const
+template <typename T> T ManagerState::read(const T &field) const
 {
     QMutexLocker locker(&m_lock);
-    return m_text;
+    return field;
+}
+
+template <typename T> void ManagerState::write(T &field, T value)
+{
+    QMutexLocker locker(&m_lock);
+    field = std::move(value);
+}
+
+QString ManagerState::text() const
+{
+    return read(m_text);
 }
 
 void ManagerState::setText(const QString &text)
 {
-    QMutexLocker locker(&m_lock);
-    m_text = text;
+    write(m_text, text);
 }
 
 QString ManagerState::password() const
 {
-    QMutexLocker locker(&m_lock);
-    return m_password;
+    return read(m_password);
 }
 
 void ManagerState::setPassword(const QString &password)
 {
-    QMutexLocker locker(&m_lock);
-    m_password = password;
+    write(m_password, password);
 }
 
 quint16 ManagerState::tcpPort() const
 {
-    QMutexLocker locker(&m_lock);
-    return m_tcpPort;
+    return read(m_tcpPort);
 }
 
 void ManagerState::setTcpPort(quint16 port)
 {
-    QMutexLocker locker(&m_lock);
-    m_tcpPort = port;
+    write(m_tcpPort, port);
 }
 
 QList<ManagerState::LocalProfile> ManagerState::localProfiles() const
 {
-    QMutexLocker locker(&m_lock);
-    return m_profiles;
+    return read(m_profiles);
 }
 
 void ManagerState::setLocalProfiles(QList<LocalProfile> profiles)
 {
-    QMutexLocker locker(&m_lock);
-    m_profiles = std::move(profiles);
+    write(m_profiles, std::move(profiles));
 }
 
 bool ManagerState::hasLocalProfile(const QString &identifier) const
@@ -59,8 +63,7 @@ bool ManagerState::hasLocalProfile(const QString &identifier) const
 
 QList<ManagerInfo> ManagerState::pairings() const
 {
-    QMutexLocker locker(&m_lock);
-    return m_pairings;
+    return read(m_pairings);
 }
 
 std::optional<ManagerInfo> ManagerState::pairing(const QString &identifier) const

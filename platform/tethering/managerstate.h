@@ -55,6 +55,9 @@ public:
     void releasePayload(qint64 bytes);
 
 private:
+    template <typename T> T read(const T &field) const;
+    template <typename T> void write(T &field, T value);
+
     const QString m_identifier;
     mutable QMutex m_lock;
     QString m_text;

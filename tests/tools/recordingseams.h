@@ -12,12 +12,14 @@
 class RecordingFileDialog : public platform::core::FileDialog
 {
 public:
-    std::optional<QStringList> choose(const QString &title, const QString &filter, bool multiSelect) override;
+    std::optional<QStringList> choose(const QString &title, const QString &filter, int filterIndex,
+                                      bool multiSelect) override;
 
     // What the next choose() answers: the chosen paths, or nothing for a cancel.
     std::optional<QStringList> answer;
     QString title;
     QString filter;
+    int filterIndex = 0;
     bool multiSelect = false;
     int shown = 0;
 };

@@ -3,8 +3,10 @@
 #include "platform/core/form.h"
 #include "platform/core/platformerror.h"
 #include "platform/core/timer.h"
+#include "platform/core/widgetevents.h"
 #include "tests/support/testsupport.h"
 
+#include <QLineEdit>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QtTest>
@@ -209,9 +211,9 @@ void addCloseRow(const char *name, bool main, CloseAnswer answer, bool staysOpen
     QTest::newRow(name) << main << answer << staysOpen;
 }
 
-void addKeyRow(const char *name, Qt::Key key, int code, QChar keyChar = {})
+void addKeyRow(const char *name, Qt::Key key, Qt::KeyboardModifiers modifiers, int code, QChar keyChar = {})
 {
-    QTest::newRow(name) << key << code << keyChar;
+    QTest::newRow(name) << key << modifiers << code << keyChar;
 }
 
 void addAnchorRow(const char *name, Qt::Edges edges, const QList<int> &widths, const QRect &expected)
@@ -441,44 +443,67 @@ class CoreTest : public QObject
     void keyDownCodes_data()
     {
         QTest::addColumn<Qt::Key>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
         QTest::addColumn<int>("code");
         QTest::addColumn<QChar>("keyChar");
 
-        // Windows virtual-key codes, as form.h's KeyCode lists them; letters and digits as the
-        // upper-case character.
-        addKeyRow("escape", Qt::Key_Escape, 27);
-        addKeyRow("return", Qt::Key_Return, 13);
-        addKeyRow("keypad enter", Qt::Key_Enter, 13);
-        addKeyRow("backspace", Qt::Key_Backspace, 8);
-        addKeyRow("delete", Qt::Key_Delete, 46);
-        addKeyRow("left", Qt::Key_Left, 37);
-        addKeyRow("up", Qt::Key_Up, 38);
-        addKeyRow("right", Qt::Key_Right, 39);
-        addKeyRow("down", Qt::Key_Down, 40);
-        addKeyRow("letter", Qt::Key_A, 'A', u'a');
-        addKeyRow("digit", Qt::Key_5, '5', u'5');
+        // Keys that type nothing come as Windows virtual-key codes, as form.h's KeyCode lists them.
+        addKeyRow("escape", Qt::Key_Escape, {}, 27);
+        addKeyRow("return", Qt::Key_Return, {}, 13);
+        addKeyRow("keypad enter", Qt::Key_Enter, {}, 13);
+        addKeyRow("backspace", Qt::Key_Backspace, {}, 8);
+        addKeyRow("delete", Qt::Key_Delete, {}, 46);
+        addKeyRow("shift delete", Qt::Key_Delete, Qt::ShiftModifier, 46);
+        addKeyRow("left", Qt::Key_Left, {}, 37);
+        addKeyRow("up", Qt::Key_Up, {}, 38);
+        addKeyRow("right", Qt::Key_Right, {}, 39);
+        addKeyRow("down", Qt::Key_Down, {}, 40);
+        addKeyRow("ctrl with a letter: the letter's code", Qt::Key_A, Qt::ControlModifier, 'A');
+        // A key that types a character comes as that character with no code, even where its
+        // character code equals a virtual-key code.
+        addKeyRow("letter", Qt::Key_A, {}, 0, u'a');
+        addKeyRow("shifted letter", Qt::Key_A, Qt::ShiftModifier, 0, u'A');
+        addKeyRow("digit", Qt::Key_5, {}, 0, u'5');
+        addKeyRow("space", Qt::Key_Space, {}, 0, u' ');
+        addKeyRow("full stop is not Delete", Qt::Key_Period, {}, 0, u'.');
+        addKeyRow("percent sign is not Left", Qt::Key_Percent, {}, 0, u'%');
+        addKeyRow("ampersand is not Up", Qt::Key_Ampersand, {}, 0, u'&');
+        addKeyRow("apostrophe is not Right", Qt::Key_Apostrophe, {}, 0, u'\'');
+        addKeyRow("opening parenthesis is not Down", Qt::Key_ParenLeft, {}, 0, u'(');
     }
 
     void keyDownCodes()
     {
         QFETCH(Qt::Key, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
         QFETCH(int, code);
         QFETCH(QChar, keyChar);
 
+        // The window's own handler and a child control's, through WidgetEvents, get the same.
         Form form;
-        QList<int> codes;
-        QChar receivedChar;
+        auto *field = new QLineEdit(&form);
+        QList<int> formCodes;
+        QList<QChar> formChars;
         form.setOnKeyDown([&](quint16 &k, QChar &c, Qt::KeyboardModifiers) {
-            codes << k;
-            receivedChar = c;
+            formCodes << k;
+            formChars << c;
+        });
+        QList<int> fieldCodes;
+        QList<QChar> fieldChars;
+        auto *fieldKeys = new WidgetEvents(field);
+        fieldKeys->setOnKeyDown([&](quint16 &k, QChar &c, Qt::KeyboardModifiers) {
+            fieldCodes << k;
+            fieldChars << c;
         });
         form.show();
 
-        QTest::keyClick(&form, key);
+        QTest::keyClick(&form, key, modifiers);
+        QTest::keyClick(field, key, modifiers);
 
-        QCOMPARE(codes, QList<int>{code});
-        if (!keyChar.isNull())
-            QCOMPARE(receivedChar, keyChar);
+        QCOMPARE(formCodes, QList<int>{code});
+        QCOMPARE(formChars, QList<QChar>{keyChar});
+        QCOMPARE(fieldCodes, QList<int>{code});
+        QCOMPARE(fieldChars, QList<QChar>{keyChar});
     }
 
     void anchors_data()

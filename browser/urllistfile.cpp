@@ -72,10 +72,15 @@ void UrlListFile::write(const QString &path, const QStringList &entries) const
 
 bool UrlListFile::writeAll(QIODevice &device, const QByteArray &data)
 {
-    // A full disk shows as a short count, or, for data that fits in the file's buffer, only in
-    // the flush: QSaveFile::commit() flushes too but would not notice it failing.
-    if (device.write(data) != data.size())
-        return false;
+    // A full disk shows as a short count, whose rest then fails with the reason, or, for data
+    // that fits in the file's buffer, only in the flush: QSaveFile::commit() flushes too but
+    // would not notice it failing.
+    for (qint64 done = 0; done < data.size();) {
+        const qint64 written = device.write(data.constData() + done, data.size() - done);
+        if (written <= 0)
+            return false;
+        done += written;
+    }
     auto *file = qobject_cast<QFileDevice *>(&device);
     return !file || file->flush();
 }

@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QUrl>
+#include <functional>
 
 class RecordingFileDialog : public platform::core::FileDialog
 {
@@ -27,8 +28,15 @@ public:
 class RecordingMessageBox : public platform::core::MessageBox
 {
 public:
-    void inform(const QString &text) override { messages.append(text); }
+    void inform(const QString &text) override
+    {
+        messages.append(text);
+        if (whileShown)
+            whileShown();
+    }
     QStringList messages;
+    // Runs while a message is up, as the event loop of a real message box would.
+    std::function<void()> whileShown;
 };
 
 class RecordingUrlOpener : public platform::core::UrlOpener

@@ -1,11 +1,14 @@
 #include "platform/core/application.h"
 #include "platform/core/errorreport.h"
+#include "platform/core/filedialog.h"
 #include "platform/core/form.h"
+#include "platform/core/modalshow.h"
 #include "platform/core/platformerror.h"
 #include "platform/core/timer.h"
 #include "platform/core/widgetevents.h"
 #include "tests/support/testsupport.h"
 
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPointer>
 #include <QSignalSpy>
@@ -619,6 +622,73 @@ class CoreTest : public QObject
         sinceStart.start();
         timer.setEnabled(true);
         QVERIFY(timer.remainingTime() >= 800 * 95 / 100 - 1 - int(sinceStart.elapsed()));
+    }
+
+    void modalVisitEndsOnlyWhenTheWindowCloses_data()
+    {
+        QTest::addColumn<bool>("minimiseFirst");
+        QTest::addRow("closed") << false;
+        QTest::addRow("minimised, then closed") << true;
+    }
+    void modalVisitEndsOnlyWhenTheWindowCloses()
+    {
+        QFETCH(bool, minimiseFirst);
+        Form modal;
+        QStringList steps;
+        QTimer::singleShot(0, &modal, [&] {
+            steps << QStringLiteral("shown");
+            if (minimiseFirst) {
+                modal.showMinimized();
+                // Minimising sends a hide event while the window stays visible; without a window
+                // manager none comes, so the test sends it as the desktop would.
+                QHideEvent minimised;
+                QCoreApplication::sendEvent(&modal, &minimised);
+                QVERIFY(modal.isVisible());
+                QTimer::singleShot(0, &modal, [&] {
+                    steps << QStringLiteral("still waiting");
+                    modal.close();
+                });
+            } else {
+                modal.close();
+            }
+        });
+
+        ModalShow::desktop().showModal(modal);
+        steps << QStringLiteral("returned");
+
+        QCOMPARE(steps, minimiseFirst ? (QStringList{"shown", "still waiting", "returned"})
+                                      : (QStringList{"shown", "returned"}));
+        QVERIFY(!modal.isVisible());
+    }
+
+    void desktopFileDialogStartsOnTheGivenEntry_data()
+    {
+        QTest::addColumn<int>("filterIndex");
+        QTest::addColumn<QString>("shown");
+        QTest::addRow("first") << 1 << "Bitmap (*.bmp)";
+        QTest::addRow("last") << 3 << "Both File Types (*.bmp *.mp3)";
+        QTest::addRow("past the last: the last") << 9 << "Both File Types (*.bmp *.mp3)";
+    }
+    void desktopFileDialogStartsOnTheGivenEntry()
+    {
+        QFETCH(int, filterIndex);
+        QFETCH(QString, shown);
+        QString started;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+                started = dialog->selectedNameFilter();
+                dialog->reject();
+            }
+        });
+        poll.start(10);
+
+        const auto chosen = FileDialog::desktop().choose(
+            QStringLiteral("title"), QStringLiteral("Bitmap | *.bmp;|MP3 | *.mp3;|Both File Types | *.bmp;*.mp3"),
+            filterIndex, true);
+
+        QVERIFY(!chosen);
+        QCOMPARE(started, shown);
     }
 
   private:

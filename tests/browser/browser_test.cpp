@@ -540,9 +540,15 @@ private Q_SLOTS:
         platform::core::ModalShow::install(nullptr);
         float scaleSeen = 0;
         int listClicksSeen = -1;
+        // Clicks through the help window's own native window, as the desktop delivers them: a
+        // window that a modal one blocks does not get them.
+        const auto clickHelpText = [] {
+            QTest::mouseClick(HelpWin1->windowHandle(), Qt::LeftButton, {},
+                              HelpWin1->Memo1->viewport()->mapTo(HelpWin1, QPoint(40, 40)));
+        };
         QTimer::singleShot(0, this, [&] {
             QTest::mouseClick(browser().HelpBtn, Qt::LeftButton);
-            QTest::mouseClick(HelpWin1->Memo1->viewport(), Qt::LeftButton, {}, QPoint(40, 40));
+            clickHelpText();
             scaleSeen = HelpWin1->Memo1->scaleX();
             // The browser still takes clicks beside it.
             setEntries({QStringLiteral("http://127.0.0.1:9/none.JPG")});
@@ -556,7 +562,7 @@ private Q_SLOTS:
         QCOMPARE(scaleSeen, 1.1f);
         QCOMPARE(listClicksSeen, 1);
         // Once the browser has gone the help window still works.
-        QTest::mouseClick(HelpWin1->Memo1->viewport(), Qt::LeftButton, {}, QPoint(40, 40));
+        clickHelpText();
         QCOMPARE(HelpWin1->Memo1->scaleX(), 1.2f);
     }
 

@@ -186,9 +186,23 @@ void TGetUrl1::closeEvent(QCloseEvent *event)
         platform::core::dispatchEvent([this] { FormClose(nullptr); });
 }
 
+QString TGetUrl1::listFileReadPath() const
+{
+    // The sibling application's list wins where there is one; otherwise the list that the last
+    // close saved, so that the user's edits come back on the next start.
+    const QString sibling = Control1->MACAPP_PATH + kListFileName;
+    return QFileInfo(sibling).isFile() ? sibling : listFileWritePath();
+}
+
+QString TGetUrl1::listFileWritePath() const
+{
+    return Control1->ROOTPATH + Control1->FILE_DELIM + kListFileName;
+}
+
 void TGetUrl1::FormShow(QObject *)
 {
-    const QString readPath = Control1->MACAPP_PATH + kListFileName;
+    m_unreadListFile.clear();
+    const QString readPath = listFileReadPath();
     if (QFileInfo(readPath).isFile()) {
         // A file that cannot be read changes nothing: the list in memory stays, and the user
         // learns why it was not replaced.
@@ -198,6 +212,7 @@ void TGetUrl1::FormShow(QObject *)
             ListBox1->addItems(entries);
             Viewport3D1Scene.setBackgroundColor(kDimGrey);
         } catch (...) {
+            m_unreadListFile = QFileInfo(readPath).canonicalFilePath();
             platform::core::reportException(std::current_exception());
         }
     }
@@ -207,10 +222,15 @@ void TGetUrl1::FormShow(QObject *)
 
 void TGetUrl1::FormClose(QObject *)
 {
+    const QString writePath = listFileWritePath();
+    // A list file that this visit could not read holds a list the user has not seen; the user
+    // was told at the show that it stays as it is.
+    if (!m_unreadListFile.isEmpty() && QFileInfo(writePath).canonicalFilePath() == m_unreadListFile)
+        return;
     QStringList entries;
     for (int row = 0; row < ListBox1->count(); ++row)
         entries.append(ListBox1->item(row)->text());
-    m_listFile.write(Control1->ROOTPATH + Control1->FILE_DELIM + kListFileName, entries);
+    m_listFile.write(writePath, entries);
 }
 
 void TGetUrl1::SelectBtnClick(QObject *)
@@ -227,7 +247,7 @@ void TGetUrl1::CloseBtnClick(QObject *)
 
 void TGetUrl1::HelpBtnClick(QObject *)
 {
-    HelpWin1->showForm();
+    HelpWin1->showFrom(this);
 }
 
 void TGetUrl1::ListBox1KeyDown(QObject *, quint16 &Key, QChar &, Qt::KeyboardModifiers)

@@ -82,9 +82,13 @@ private:
     void buildBody();
     void buildPreview();
     void setFillColor(QRgb colour);
+    QString listFileReadPath() const;
+    QString listFileWritePath() const;
 
     // Remembers the encoding read last, which every later write uses.
     UrlListFile m_listFile;
+    // The list file that this visit's show found but could not read; the close leaves it alone.
+    QString m_unreadListFile;
     QRgb m_fill = 0xFFFFFFFF;
 };
 

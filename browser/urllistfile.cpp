@@ -40,7 +40,18 @@ QStringList UrlListFile::read(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw PlatformError(QStringLiteral("Cannot read the URL list %1: %2").arg(path, file.errorString()));
-    const QByteArray data = file.readAll();
+    if (file.size() > kMaxBytes)
+        throw PlatformError(QStringLiteral("The URL list %1 is %2 MB, more than the %3 MB a list may have. "
+                                           "It was not read and is left as it is; the browser keeps its own list.")
+                                .arg(path)
+                                .arg(double(file.size()) / (1024 * 1024), 0, 'f', 1)
+                                .arg(kMaxBytes / (1024 * 1024)));
+    const QByteArray data = file.read(kMaxBytes + 1);
+    if (data.size() > kMaxBytes)
+        throw PlatformError(QStringLiteral("The URL list %1 is more than the %2 MB a list may have. "
+                                           "It was not read and is left as it is; the browser keeps its own list.")
+                                .arg(path)
+                                .arg(kMaxBytes / (1024 * 1024)));
     if (file.error() != QFileDevice::NoError)
         throw PlatformError(QStringLiteral("Cannot read the URL list %1: %2").arg(path, file.errorString()));
     Encoding found = Encoding::Utf8;
@@ -51,9 +62,27 @@ QStringList UrlListFile::read(const QString &path)
 
 void UrlListFile::write(const QString &path, const QStringList &entries) const
 {
+    // Until commit() the list goes to a temporary file beside the old one; returning without a
+    // commit removes it and leaves the old list as it was.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(compose(entries, m_encoding)) < 0 || !file.commit())
-        throw PlatformError(QStringLiteral("Cannot save the URL list to %1: %2").arg(path, file.errorString()));
+    if (!file.open(QIODevice::WriteOnly) || !writeAll(file, compose(entries, m_encoding)) || !file.commit())
+        throw PlatformError(QStringLiteral("Cannot save the URL list to %1: %2. The file there was left as it was.")
+                                .arg(path, file.errorString()));
+}
+
+bool UrlListFile::writeAll(QIODevice &device, const QByteArray &data)
+{
+    // A full disk shows as a short count, whose rest then fails with the reason, or, for data
+    // that fits in the file's buffer, only in the flush: QSaveFile::commit() flushes too but
+    // would not notice it failing.
+    for (qint64 done = 0; done < data.size();) {
+        const qint64 written = device.write(data.constData() + done, data.size() - done);
+        if (written <= 0)
+            return false;
+        done += written;
+    }
+    auto *file = qobject_cast<QFileDevice *>(&device);
+    return !file || file->flush();
 }
 
 QStringList UrlListFile::parse(const QByteArray &data, Encoding &found)

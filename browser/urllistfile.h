@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 #include <QStringList>
 
@@ -11,12 +12,19 @@ class UrlListFile
 public:
     enum class Encoding { Utf8, Utf16LE, Utf16BE };
 
+    // Larger list files are refused: reading one would hold the program for a long time.
+    static constexpr qint64 kMaxBytes = 4 * 1024 * 1024;
+
     // The lines of the file at `path`; from now on writes use the encoding found there. Raises
-    // PlatformError when the file cannot be opened or read, and then changes nothing.
+    // PlatformError when the file cannot be opened or read or is larger than kMaxBytes, and then
+    // changes nothing.
     QStringList read(const QString &path);
-    // Replaces the file at `path` as a whole: after an error the old file is still there intact.
-    // Raises PlatformError when it cannot be written.
+    // Replaces the file at `path` as a whole: after any error, a full disk included, the old file
+    // is still there byte for byte. Raises PlatformError when it cannot be written.
     void write(const QString &path, const QStringList &entries) const;
+
+    // Writes all of `data` to `device` and flushes it; false when any byte did not reach the file.
+    static bool writeAll(QIODevice &device, const QByteArray &data);
 
     Encoding encoding() const { return m_encoding; }
 

@@ -30,6 +30,19 @@ SpeedButton *arrowButton(QWidget *layout, const char *name, ArrowGlyph glyph, in
     return button;
 }
 
+// The arrows reach past their layout's designed edges, and Qt clips a child to its parent: the
+// layout grows to hold them whole, and they move so that they keep their places in the window.
+void holdChildrenWhole(QWidget *layout, const QRect &design)
+{
+    QRect whole(QPoint(0, 0), design.size());
+    const QList<QWidget *> children = layout->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    for (const QWidget *child : children)
+        whole |= child->geometry();
+    for (QWidget *child : children)
+        child->move(child->pos() - whole.topLeft());
+    layout->setGeometry(whole.translated(design.topLeft()));
+}
+
 } // namespace
 
 TControl1::TControl1()
@@ -51,23 +64,22 @@ TControl1::TControl1()
 
 void TControl1::buildArrows()
 {
-    // The arrows stick out of their layouts a little (negative places), as designed.
     LayoutNavigator = new QWidget(this);
     LayoutNavigator->setObjectName(QStringLiteral("LayoutNavigator"));
-    LayoutNavigator->setGeometry(7, 8, 76, 81);
     SBUp = arrowButton(LayoutNavigator, "SBUp", ArrowGlyph::Up, 22, -5);
     SBDown = arrowButton(LayoutNavigator, "SBDown", ArrowGlyph::Down, 22, 54);
     SBLeft = arrowButton(LayoutNavigator, "SBLeft", ArrowGlyph::Left, -5, 24);
     SBRight = arrowButton(LayoutNavigator, "SBRight", ArrowGlyph::Right, 49, 24);
+    holdChildrenWhole(LayoutNavigator, {7, 8, 76, 81});
     GlowEffect1 = new platform::controls::GlowEffect(LayoutNavigator, QColor(0xFF, 0x7F, 0x50), 0.9f, 1.0f);
 
     Layout1 = new QWidget(this);
     Layout1->setObjectName(QStringLiteral("Layout1"));
-    Layout1->setGeometry(124, 8, 76, 81);
     ROTATEUP = arrowButton(Layout1, "ROTATEUP", ArrowGlyph::Up, 20, -5);
     ROTATEDOWN = arrowButton(Layout1, "ROTATEDOWN", ArrowGlyph::Down, 22, 54);
     ROTATELEFT = arrowButton(Layout1, "ROTATELEFT", ArrowGlyph::Left, -5, 24);
     ROTATERIGHT = arrowButton(Layout1, "ROTATERIGHT", ArrowGlyph::Right, 49, 24);
+    holdChildrenWhole(Layout1, {124, 8, 76, 81});
     GlowEffect2 = new platform::controls::GlowEffect(Layout1, QColor(0xFF, 0x7F, 0x50), 0.9f, 1.0f);
     anchor(Layout1, Qt::TopEdge | Qt::RightEdge);
 }

@@ -1,6 +1,7 @@
 #include "tools/control1.h"
 
 #include "platform/core/platformerror.h"
+#include "platform/scene/propertypath.h"
 #include "show/glintwave1.h"
 
 #include <cmath>
@@ -29,6 +30,13 @@ void TControl1::ListBox1DblClick(QObject *)
         // Without a selection the animation stays off until the next try.
         if (!selected)
             return;
+        // A run ends with the driven value at 0; a scale left there would flatten or hide the
+        // centre shape for good once the animation drives something else.
+        const QString previous = animation.propertyName();
+        if (previous.startsWith(QLatin1String("Scale.")) && previous != selected->text()) {
+            if (auto scale = platform::scene::findFloatProperty(&Glintwave1->Layer3D3, previous))
+                scale->set(1.0f);
+        }
         animation.setPropertyName(selected->text());
         animation.setEnabled(true);
     } catch (...) {

@@ -1,5 +1,6 @@
 #include "tools/control1.h"
 
+#include "platform/core/filedialog.h"
 #include "platform/core/messagebox.h"
 #include "show/glintwave1.h"
 
@@ -46,8 +47,13 @@ void TControl1::OpenBtnClick(QObject *)
     int pictureCount = 0;
     int musicCount = 0;
 
+    // Told only once both lists are complete: the show's timers tick while the message is up.
+    QStringList leftOut;
+
     OpenDialog1.setTitle(QStringLiteral("Use Shift and Control Keys for Multiple Selections"));
     OpenDialog1.setFilter(show.WKFILTER + QStringLiteral(";|") + show.WKFILTER2);
+    // The last entry offers pictures and music alike; the first shows only bitmaps.
+    OpenDialog1.setFilterIndex(int(platform::core::nameFiltersOf(OpenDialog1.filter()).size()));
     if (OpenDialog1.execute()) {
         const QStringList &files = OpenDialog1.files();
         if (files.size() >= 2) {
@@ -67,15 +73,12 @@ void TControl1::OpenBtnClick(QObject *)
                     ++picturesLeftOut;
                 }
             }
-            QStringList leftOut;
             if (picturesLeftOut > 0)
                 leftOut.append(leftOutSentence(picturesLeftOut, "picture was", "pictures were", "picture",
                                                int(show.PICTURE_ARR.size())));
             if (musicLeftOut > 0)
                 leftOut.append(leftOutSentence(musicLeftOut, "music file was", "music files were", "music",
                                                int(show.MUSIC_ARR.size())));
-            if (!leftOut.isEmpty())
-                platform::core::MessageBox::current().inform(leftOut.join(QLatin1Char('\n')));
         } else if (files.size() == 1) {
             const QString path = OpenDialog1.fileName();
             if (isMusicFile(path)) {
@@ -95,6 +98,8 @@ void TControl1::OpenBtnClick(QObject *)
             show.CURPATH_CTN = 0;
         }
     }
+    if (!leftOut.isEmpty())
+        platform::core::MessageBox::current().inform(leftOut.join(QLatin1Char('\n')));
     startNextMusic();
 }
 

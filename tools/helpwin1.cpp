@@ -5,6 +5,7 @@
 #include "tools/helppages.h"
 
 #include <QFile>
+#include <QWindow>
 #include <QVBoxLayout>
 
 THelpWin1 *HelpWin1 = nullptr;
@@ -45,6 +46,15 @@ THelpWin1::THelpWin1()
     layout->addWidget(Memo1);
     platform::controls::StyleBook::apply(this);
     setOnCreate([this] { FormCreate(nullptr); });
+}
+
+void THelpWin1::showFrom(QWidget *owner)
+{
+    // Qt lets a modal window's own transient windows take input while it is open.
+    winId();
+    owner->winId();
+    windowHandle()->setTransientParent(owner->windowHandle());
+    showForm();
 }
 
 void THelpWin1::FormCreate(QObject *)

@@ -12,6 +12,10 @@ public:
 
     platform::controls::Memo *Memo1 = nullptr;
 
+    // Shows the window from `owner`, which may be a modal window: it then stays usable beside
+    // it, where a modal window would otherwise block every other window.
+    void showFrom(QWidget *owner);
+
     void FormCreate(QObject *Sender);
     void Memo1Click(QObject *Sender);
 };

@@ -58,6 +58,19 @@ platform--controls--ListBox::item:selected {
     color: #1f1f1f;
 }
 
+/* The title sits on the frame's top line, which runs above the first control, not through it. */
+QGroupBox {
+    border: 1px solid #b8b8b8;
+    border-radius: 3px;
+    margin-top: 7px;
+}
+QGroupBox::title {
+    subcontrol-origin: margin;
+    subcontrol-position: top left;
+    left: 6px;
+    padding: 0px 2px;
+}
+
 platform--controls--SpeedButton {
     color: #3b3b3b;
 }

@@ -10,12 +10,16 @@ namespace {
 class DesktopFileDialog final : public FileDialog
 {
 public:
-    std::optional<QStringList> choose(const QString &title, const QString &filter, bool multiSelect) override
+    std::optional<QStringList> choose(const QString &title, const QString &filter, int filterIndex,
+                                      bool multiSelect) override
     {
         QFileDialog dialog(QApplication::activeWindow(), title);
         dialog.setFileMode(multiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setNameFilters(nameFiltersOf(filter));
+        const QStringList nameFilters = nameFiltersOf(filter);
+        dialog.setNameFilters(nameFilters);
+        if (!nameFilters.isEmpty())
+            dialog.selectNameFilter(nameFilters.at(qBound(1, filterIndex, int(nameFilters.size())) - 1));
         dialog.setSizeGripEnabled(true);
         if (dialog.exec() != QDialog::Accepted)
             return std::nullopt;

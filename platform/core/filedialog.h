@@ -15,10 +15,11 @@ class FileDialog : public Seam<FileDialog>
 public:
     virtual ~FileDialog() = default;
 
-    // Shows `title` and the entries of `filter` ("Description | *.a;*.b" entries joined by "|").
-    // Returns the chosen paths, full paths in the dialog's order, or nothing when the user
-    // cancelled.
-    virtual std::optional<QStringList> choose(const QString &title, const QString &filter, bool multiSelect) = 0;
+    // Shows `title` and the entries of `filter` ("Description | *.a;*.b" entries joined by "|"),
+    // starting on entry `filterIndex` (from 1; the last entry when there are fewer). Returns the
+    // chosen paths, full paths in the dialog's order, or nothing when the user cancelled.
+    virtual std::optional<QStringList> choose(const QString &title, const QString &filter, int filterIndex,
+                                              bool multiSelect) = 0;
 
     // The desktop's own; current() gives it unless a test has installed another.
     static FileDialog &desktop();

@@ -61,7 +61,7 @@ void Form::keyPressEvent(QKeyEvent *event)
         return;
     }
     quint16 key = keyCodeOf(*event);
-    QChar keyChar = event->text().isEmpty() ? QChar() : event->text().at(0);
+    QChar keyChar = keyCharOf(*event);
     dispatchEvent([&] { m_onKeyDown(key, keyChar, event->modifiers()); });
 }
 
@@ -104,9 +104,23 @@ quint16 keyCodeOf(const QKeyEvent &event)
     case Qt::Key_Down: return vkDown;
     default: break;
     }
-    if (event.key() >= Qt::Key_Space && event.key() <= Qt::Key_AsciiTilde)
+    // A key that types a character comes as that character alone: its Qt key number is the
+    // character's code, which would pass "." (46) for the Delete key.
+    if (!keyCharOf(event).isNull())
+        return 0;
+    // Letters and digits held with Ctrl or Alt type nothing; they keep their virtual-key codes,
+    // which are their upper-case characters.
+    if ((event.key() >= Qt::Key_A && event.key() <= Qt::Key_Z) || (event.key() >= Qt::Key_0 && event.key() <= Qt::Key_9))
         return quint16(event.key());
     return 0;
+}
+
+QChar keyCharOf(const QKeyEvent &event)
+{
+    if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return {};
+    const QString text = event.text();
+    return !text.isEmpty() && text.at(0).isPrint() ? text.at(0) : QChar();
 }
 
 } // namespace platform::core

@@ -9,7 +9,8 @@
 
 namespace platform::core {
 
-// Key codes handed to key-down handlers; printable keys come as their character.
+// Virtual-key codes handed to key-down handlers. A key that types a character comes with code 0
+// and that character; only keys that type nothing have a code.
 enum KeyCode : quint16 { vkBack = 8, vkTab = 9, vkReturn = 13, vkEscape = 27, vkLeft = 37, vkUp = 38,
                          vkRight = 39, vkDown = 40, vkDelete = 46 };
 
@@ -73,7 +74,10 @@ private:
     bool m_main = false;
 };
 
-// The key code of a Qt key event, as key-down handlers receive it.
+// The virtual-key code of a Qt key event, as key-down handlers receive it: 0 for a key that types
+// a character.
 quint16 keyCodeOf(const QKeyEvent &event);
+// The character a key event types, or a null character when it types none.
+QChar keyCharOf(const QKeyEvent &event);
 
 } // namespace platform::core

@@ -10,21 +10,23 @@ namespace platform::core {
 
 namespace {
 
-// Ends the local loop when the window hides or goes away.
+// Ends the local loop when the window is closed or goes away. Minimising also sends a hide event,
+// but the window stays visible then and the visit goes on.
 class HideWatch final : public QObject
 {
 public:
-    HideWatch(QWidget *window, QEventLoop *loop) : m_loop(loop) { window->installEventFilter(this); }
+    HideWatch(QWidget *window, QEventLoop *loop) : m_window(window), m_loop(loop) { window->installEventFilter(this); }
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() == QEvent::Hide || event->type() == QEvent::Destroy)
+        if (event->type() == QEvent::Destroy || (event->type() == QEvent::Hide && !m_window->isVisible()))
             m_loop->quit();
         return false;
     }
 
 private:
+    QWidget *m_window;
     QEventLoop *m_loop;
 };
 

@@ -17,6 +17,10 @@ public:
     const QString &filter() const { return m_filter; }
     void setFilter(const QString &filter) { m_filter = filter; }
 
+    // The entry of the filter that the dialog starts on, counted from 1.
+    int filterIndex() const { return m_filterIndex; }
+    void setFilterIndex(int index) { m_filterIndex = index; }
+
     bool multiSelect() const { return m_multiSelect; }
     void setMultiSelect(bool on) { m_multiSelect = on; }
 
@@ -32,6 +36,7 @@ public:
 private:
     QString m_title;
     QString m_filter;
+    int m_filterIndex = 1;
     bool m_multiSelect = false;
     QStringList m_files;
 };

@@ -16,7 +16,7 @@ bool WidgetEvents::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress && m_onKeyDown) {
         auto *keyEvent = static_cast<QKeyEvent *>(event);
         quint16 key = keyCodeOf(*keyEvent);
-        QChar keyChar = keyEvent->text().isEmpty() ? QChar() : keyEvent->text().at(0);
+        QChar keyChar = keyCharOf(*keyEvent);
         dispatchEvent([&] { m_onKeyDown(key, keyChar, keyEvent->modifiers()); });
     } else if (event->type() == QEvent::Resize && watched == m_widget && m_onResize) {
         dispatchEvent(m_onResize);

@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 
 namespace {
 
@@ -180,12 +181,15 @@ private Q_SLOTS:
     void resizingTheToolsWindowSetsSixWidths()
     {
         QFETCH(int, windowWidth);
+        const QList<QWidget *> six{Control1->ListBox1,  Control1->ListBox2,  Control1->GRPCOLOR,
+                                   Control1->TrackBar1, Control1->TrackBar2, Control1->TrackBar3};
         Control1->resize(windowWidth, Control1->height());
-        QVERIFY(testsupport::waitUntil([&] { return Control1->width() == windowWidth; }));
-        QCoreApplication::processEvents();
-        for (QWidget *control : {static_cast<QWidget *>(Control1->ListBox1), static_cast<QWidget *>(Control1->ListBox2),
-                                 static_cast<QWidget *>(Control1->GRPCOLOR), static_cast<QWidget *>(Control1->TrackBar1),
-                                 static_cast<QWidget *>(Control1->TrackBar2), static_cast<QWidget *>(Control1->TrackBar3)})
+        // With a window manager the new size reaches the window later, maybe in several steps.
+        QVERIFY(testsupport::waitUntil([&] {
+            return Control1->width() == windowWidth
+                   && std::all_of(six.begin(), six.end(), [&](QWidget *c) { return c->width() == windowWidth - 35; });
+        }));
+        for (QWidget *control : six)
             QCOMPARE(control->width(), windowWidth - 35);
         // Right-anchored controls keep their distance to the right edge.
         QCOMPARE(Control1->width() - Control1->HelpBtn->geometry().right(), 207 - (118 + 80 - 1));

@@ -2,6 +2,7 @@
 // Select or Close, the download preview against a local server, adding typed URLs, the preview
 // cube's size, and the Tools window's Internet button taking the picture into the show.
 #include "browser/geturl1.h"
+#include "browser/urllistfile.h"
 #include "platform/core/application.h"
 #include "platform/core/errorreport.h"
 #include "platform/core/modalshow.h"
@@ -22,6 +23,7 @@
 #include <QTest>
 #include <QTimer>
 #include <memory>
+#include <sys/mount.h>
 
 namespace {
 
@@ -101,6 +103,43 @@ QByteArray readFile(const QString &path)
 }
 
 const QByteArray kUtf8Mark("\xEF\xBB\xBF");
+
+// A small tmpfs on a new folder, to run the disk full; unmounted when it goes. Mounting needs
+// root; elsewhere the tests that use it are skipped.
+class TmpfsMount
+{
+public:
+    TmpfsMount(const QString &path, int bytes) : m_path(path)
+    {
+        QDir().mkpath(path);
+        const QByteArray options = "size=" + QByteArray::number(bytes);
+        m_mounted = ::mount("tmpfs", QFile::encodeName(path).constData(), "tmpfs", 0, options.constData()) == 0;
+    }
+    ~TmpfsMount()
+    {
+        if (m_mounted)
+            ::umount2(QFile::encodeName(m_path).constData(), MNT_DETACH);
+    }
+    bool mounted() const { return m_mounted; }
+    QString path() const { return m_path; }
+
+    // Takes all the room but `bytes` with a filler file.
+    void fillLeaving(qint64 bytes)
+    {
+        QFile filler(m_path + QStringLiteral("/filler"));
+        QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray block(4096, 'f');
+        while (filler.write(block) == block.size()) {
+        }
+        filler.close();
+        if (bytes > 0)
+            QVERIFY(filler.resize(filler.size() - bytes));
+    }
+
+private:
+    QString m_path;
+    bool m_mounted = false;
+};
 
 // A click with the mouse on an entry, as the user gives it.
 void clickEntry(int row)
@@ -270,19 +309,77 @@ private Q_SLOTS:
         QCOMPARE(readFile(readPath), QByteArray("a\nb\n"));
     }
 
-    void withoutListFileTheEditedListAndColourStay()
+    void editsComeBackFromTheSavedListOnTheNextShowAndStart_data()
     {
+        QTest::addColumn<bool>("restart");
+        QTest::addRow("next show") << false;
+        QTest::addRow("next start of the program") << true;
+    }
+    void editsComeBackFromTheSavedListOnTheNextShowAndStart()
+    {
+        QFETCH(bool, restart);
         browser().showForm();
         const QStringList before = entries();
         browser().ListBox1->setItemIndex(0);
         QTest::keyClick(browser().ListBox1, Qt::Key_Delete);
-        browser().ColorPanel1->setColor(0xFF3366CC);
-        browser().ColorPanel1Change(nullptr);
+        browser().ListBox1->addItem(QStringLiteral("http://a/added.JPG"));
         browser().close();
+        const QStringList edited = before.mid(1) + QStringList{QStringLiteral("http://a/added.JPG")};
 
+        if (restart) {
+            testsupport::endProgram();
+            testsupport::startProgram();
+            Control1->MACAPP_PATH = m_sandbox->filePath(QStringLiteral("app/"));
+            Control1->ROOTPATH = m_sandbox->filePath(QStringLiteral("work"));
+            QCOMPARE(entries(), before);
+        }
         browser().showForm();
-        QCOMPARE(entries(), before.mid(1));
-        QCOMPARE(browser().Viewport3D1Scene.backgroundColor(), QRgb(0xFF3366CC));
+        QCOMPARE(entries(), edited);
+        // A list file was read, as from the sibling application's folder.
+        QCOMPARE(browser().Viewport3D1Scene.backgroundColor(), QRgb(0xFF696969));
+        QVERIFY(m_errors.messages.isEmpty());
+    }
+
+    void siblingApplicationsListWinsOverTheSavedOne()
+    {
+        writeFile(m_sandbox->filePath(QStringLiteral("work/PictList.ini")), "saved\n");
+        writeFile(m_sandbox->filePath(QStringLiteral("app/PictList.ini")), "sibling\n");
+        browser().showForm();
+        QCOMPARE(entries(), QStringList{QStringLiteral("sibling")});
+    }
+
+    void listFileOverTheSizeLimitIsRefusedAndKept_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addRow("saved list") << "work";
+        QTest::addRow("sibling application's list") << "app";
+    }
+    void listFileOverTheSizeLimitIsRefusedAndKept()
+    {
+        QFETCH(QString, folder);
+        const QString path = m_sandbox->filePath(folder + QStringLiteral("/PictList.ini"));
+        const QByteArray line("http://a/LakeTahoe01.JPG\n");
+        QByteArray big;
+        while (big.size() <= UrlListFile::kMaxBytes)
+            big += line;
+        writeFile(path, big);
+        browser().showForm();
+        const QStringList before = entries();
+        QCOMPARE(before.size(), 85);
+
+        QCOMPARE(m_errors.messages.size(), 1);
+        QVERIFY2(m_errors.messages.first().contains(path) && m_errors.messages.first().contains(QLatin1String("4 MB")),
+                 qPrintable(m_errors.messages.first()));
+        QCOMPARE(browser().Viewport3D1Scene.backgroundColor(), QRgb(0xFFFFFFFF));
+        browser().ListBox1->setItemIndex(0);
+        QTest::keyClick(browser().ListBox1, Qt::Key_Delete);
+        browser().close();
+        QCOMPARE(readFile(path), big);
+        QCOMPARE(m_errors.messages.size(), 1);
+        // Where the refused file is not the one saved on close, the close saves as ever.
+        if (folder == QLatin1String("app"))
+            QCOMPARE(readFile(m_sandbox->filePath(QStringLiteral("work/PictList.ini"))),
+                     kUtf8Mark + before.mid(1).join(QLatin1Char('\n')).toUtf8() + '\n');
     }
 
     void listFileThatCannotBeWrittenIsReportedAndLosesNothing_data()
@@ -310,6 +407,62 @@ private Q_SLOTS:
             QVERIFY(QFileInfo::exists(m_sandbox->filePath(QStringLiteral("work/PictList.ini/kept"))));
     }
 
+    void writeThatDoesNotReachTheDiskFails_data()
+    {
+        QTest::addColumn<int>("bytes");
+        // Under the file's buffer only the flush fails; over it the write falls short.
+        QTest::addRow("small list") << 4375;
+        QTest::addRow("list over the file's buffer") << 200000;
+    }
+    void writeThatDoesNotReachTheDiskFails()
+    {
+        QFETCH(int, bytes);
+        QFile full(QStringLiteral("/dev/full"));
+        if (!full.open(QIODevice::WriteOnly))
+            QSKIP("no /dev/full here");
+        QVERIFY(!UrlListFile::writeAll(full, QByteArray(bytes, 'x')));
+    }
+
+    void fullDiskKeepsTheSavedListByteForByte_data()
+    {
+        QTest::addColumn<int>("entryCount");
+        QTest::addColumn<int>("roomLeft");
+        QTest::addRow("small list, disk full") << 3 << 0;
+        QTest::addRow("large list, disk full") << 3000 << 0;
+        QTest::addRow("large list, room for part of it") << 3000 << 8192;
+    }
+    void fullDiskKeepsTheSavedListByteForByte()
+    {
+        QFETCH(int, entryCount);
+        QFETCH(int, roomLeft);
+        TmpfsMount disk(m_sandbox->filePath(QStringLiteral("disk")), 512 * 1024);
+        if (!disk.mounted())
+            QSKIP("cannot mount a small tmpfs here");
+        Control1->ROOTPATH = disk.path();
+        const QString path = disk.path() + QStringLiteral("/PictList.ini");
+        QByteArray saved = kUtf8Mark;
+        for (int i = 0; saved.size() < 4375; ++i)
+            saved += QByteArray("http://www.glintwave.com/Pictures/Saved") + QByteArray::number(i) + ".JPG\n";
+        writeFile(path, saved);
+        disk.fillLeaving(roomLeft);
+
+        QStringList list;
+        for (int i = 0; i < entryCount; ++i)
+            list.append(QStringLiteral("http://www.glintwave.com/Pictures/New%1.JPG").arg(i));
+        browser().showForm();
+        setEntries(list);
+        browser().close();
+
+        QVERIFY(!browser().isVisible());
+        QCOMPARE(readFile(path), saved);
+        QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+        QCOMPARE(m_errors.messages.size(), 1);
+        const QString &message = m_errors.messages.first();
+        QVERIFY2(message.contains(path) && message.contains(QLatin1String("No space left on device"))
+                     && message.contains(QLatin1String("left as it was")),
+                 qPrintable(message));
+    }
+
     void keysInTheList_data()
     {
         QTest::addColumn<int>("key");
@@ -322,6 +475,22 @@ private Q_SLOTS:
         QTest::addRow("Backspace removes nothing") << int(Qt::Key_Backspace) << 0 << 1 << QStringList{"a", "b", "c"};
         QTest::addRow("Delete without selection removes nothing") << int(Qt::Key_Delete) << 0 << -1
                                                                   << QStringList{"a", "b", "c"};
+        // Their character codes are those of Delete (46) and of the arrow keys (37 to 40).
+        QTest::addRow("full stop removes nothing") << int(Qt::Key_Period) << 0 << 1 << QStringList{"a", "b", "c"};
+        QTest::addRow("keypad full stop removes nothing") << int(Qt::Key_Period) << int(Qt::KeypadModifier) << 1
+                                                          << QStringList{"a", "b", "c"};
+        QTest::addRow("percent sign removes nothing") << int(Qt::Key_Percent) << 0 << 1 << QStringList{"a", "b", "c"};
+    }
+
+    void typingAUrlIntoTheListRemovesNothing()
+    {
+        browser().showForm();
+        setEntries({"a", "b", "c"});
+        browser().ListBox1->setItemIndex(1);
+        QTest::keyClicks(browser().ListBox1, QStringLiteral("http://www.example.com/a.b.c.JPG"));
+        QCOMPARE(entries(), (QStringList{"a", "b", "c"}));
+        browser().close();
+        QCOMPARE(readFile(m_sandbox->filePath(QStringLiteral("work/PictList.ini"))), kUtf8Mark + "a\nb\nc\n");
     }
     void keysInTheList()
     {
@@ -371,6 +540,37 @@ private Q_SLOTS:
         QTest::mouseClick(browser().HelpBtn, Qt::LeftButton);
         QVERIFY(HelpWin1->isVisible());
         QVERIFY(browser().isVisible());
+    }
+
+    void helpWindowTakesClicksWhileTheModalBrowserIsOpen()
+    {
+        platform::core::ModalShow::install(nullptr);
+        float scaleSeen = 0;
+        int listClicksSeen = -1;
+        // Clicks through the help window's own native window, as the desktop delivers them: a
+        // window that a modal one blocks does not get them.
+        const auto clickHelpText = [] {
+            QTest::mouseClick(HelpWin1->windowHandle(), Qt::LeftButton, {},
+                              HelpWin1->Memo1->viewport()->mapTo(HelpWin1, QPoint(40, 40)));
+        };
+        QTimer::singleShot(0, this, [&] {
+            QTest::mouseClick(browser().HelpBtn, Qt::LeftButton);
+            clickHelpText();
+            scaleSeen = HelpWin1->Memo1->scaleX();
+            // The browser still takes clicks beside it.
+            setEntries({QStringLiteral("http://127.0.0.1:9/none.JPG")});
+            clickEntry(0);
+            listClicksSeen = browser().Label2->text() == QLatin1String("http://127.0.0.1:9/none.JPG") ? 1 : 0;
+            browser().CloseBtn->click();
+        });
+        Control1->InternetBtnClick(nullptr);
+        platform::core::ModalShow::install(&m_modal);
+        QVERIFY(HelpWin1->isVisible());
+        QCOMPARE(scaleSeen, 1.1f);
+        QCOMPARE(listClicksSeen, 1);
+        // Once the browser has gone the help window still works.
+        clickHelpText();
+        QCOMPARE(HelpWin1->Memo1->scaleX(), 1.2f);
     }
 
     void clickPreviewsTheEntryAndNamesIt_data()

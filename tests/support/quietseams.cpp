@@ -31,7 +31,7 @@ void QuietSeams::Messages::inform(const QString &text)
     qWarning().noquote() << "message box:" << text;
 }
 
-std::optional<QStringList> QuietSeams::Dialog::choose(const QString &, const QString &, bool)
+std::optional<QStringList> QuietSeams::Dialog::choose(const QString &, const QString &, int, bool)
 {
     return std::nullopt;
 }

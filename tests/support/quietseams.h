@@ -26,7 +26,8 @@ private:
     } m_messages;
     struct Dialog final : platform::core::FileDialog
     {
-        std::optional<QStringList> choose(const QString &title, const QString &filter, bool multiSelect) override;
+        std::optional<QStringList> choose(const QString &title, const QString &filter, int filterIndex,
+                                          bool multiSelect) override;
     } m_dialog;
     struct Browser final : platform::core::UrlOpener
     {

@@ -5,6 +5,7 @@
 #include "tools/control1.h"
 
 #include <QTest>
+#include <QVector3D>
 
 namespace {
 
@@ -84,6 +85,37 @@ void ToolsTest::doubleClickRestartsOnTheSelectedProperty()
     AnimationClock::instance().advance(1.0);
     QVERIFY(show.Layer3D3.position().x() != x);
     QCOMPARE(show.Layer3D3.rotationAngle().y(), 0.0f);
+}
+
+void ToolsTest::leavingAScalePropertySetsThatScaleBackToOne_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QVector3D>("scale");
+    // A run of the animation ends at 0 and, inverted, begins at 360; the scale components not
+    // driven stay 1.
+    QTest::addRow("Scale.X to a turn") << "Scale.X" << "RotationAngle.Y" << QVector3D(1, 1, 1);
+    QTest::addRow("Scale.Z to Height") << "Scale.Z" << "Height" << QVector3D(1, 1, 1);
+    QTest::addRow("Scale.Y to Scale.Z: Z begins its run") << "Scale.Y" << "Scale.Z" << QVector3D(1, 1, 360);
+    QTest::addRow("Scale.X again: restarted") << "Scale.X" << "Scale.X" << QVector3D(360, 1, 1);
+}
+
+void ToolsTest::leavingAScalePropertySetsThatScaleBackToOne()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(QVector3D, scale);
+    TGlintwave1 &show = *Glintwave1;
+    platform::controls::ListBox *list = Control1->ListBox1;
+    list->setItemIndex(list->row(list->findItems(from, Qt::MatchExactly).first()));
+    Control1->ListBox1DblClick(nullptr);
+    AnimationClock::instance().advance(1.0);
+
+    list->setItemIndex(list->row(list->findItems(to, Qt::MatchExactly).first()));
+    Control1->ListBox1DblClick(nullptr);
+
+    QCOMPARE(show.FloatAnimation1.propertyName(), to);
+    QCOMPARE(show.Layer3D3.scale(), scale);
 }
 
 void ToolsTest::doubleClickWithoutSelectionLeavesTheAnimationOff()

@@ -69,6 +69,8 @@ void ToolsTest::dialogShowsTheTitleAndTheJoinedFilter()
     QCOMPARE(m_dialog.filter, joined);
     QCOMPARE(Control1->OpenDialog1.filter(), joined);
     QVERIFY(m_dialog.multiSelect);
+    // It starts on the last entry, the one that shows pictures and music alike.
+    QCOMPARE(m_dialog.filterIndex, 16);
 
     // What the desktop's dialog offers: nine picture entries, then seven music entries.
     const QStringList entries = platform::core::nameFiltersOf(joined);
@@ -305,9 +307,16 @@ void ToolsTest::selectionOverTheListLimitsKeepsTheFirstOnes()
         }
     }
     m_dialog.answer = chosen;
+    // The show's timers tick while the message is up: the lists are complete by then.
+    QList<int> countsWhileShown;
+    m_messages.whileShown = [&] {
+        countsWhileShown = {show.PICTURE_CTN, show.CURPATH_CTN, show.MUSIC_CTN, show.MPLAY_CTN};
+    };
 
     Control1->OpenBtnClick(nullptr);
 
+    if (!message.isEmpty())
+        QCOMPARE(countsWhileShown, (QList<int>{std::min(pictures, 193), 0, std::min(music, 93), 0}));
     QCOMPARE(show.PICTURE_CTN, std::min(pictures, 193));
     QCOMPARE(show.MUSIC_CTN, std::min(music, 93));
     QCOMPARE(listed(show.PICTURE_ARR, show.PICTURE_CTN), picturePaths.first(show.PICTURE_CTN));

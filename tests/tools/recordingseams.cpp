@@ -1,10 +1,11 @@
 #include "tests/tools/recordingseams.h"
 
 std::optional<QStringList> RecordingFileDialog::choose(const QString &shownTitle, const QString &shownFilter,
-                                                       bool multiple)
+                                                       int startEntry, bool multiple)
 {
     title = shownTitle;
     filter = shownFilter;
+    filterIndex = startEntry;
     multiSelect = multiple;
     ++shown;
     return answer;

@@ -8,16 +8,19 @@
 
 #include <QList>
 #include <QUrl>
+#include <functional>
 
 class RecordingFileDialog : public platform::core::FileDialog
 {
 public:
-    std::optional<QStringList> choose(const QString &title, const QString &filter, bool multiSelect) override;
+    std::optional<QStringList> choose(const QString &title, const QString &filter, int filterIndex,
+                                      bool multiSelect) override;
 
     // What the next choose() answers: the chosen paths, or nothing for a cancel.
     std::optional<QStringList> answer;
     QString title;
     QString filter;
+    int filterIndex = 0;
     bool multiSelect = false;
     int shown = 0;
 };
@@ -25,8 +28,15 @@ public:
 class RecordingMessageBox : public platform::core::MessageBox
 {
 public:
-    void inform(const QString &text) override { messages.append(text); }
+    void inform(const QString &text) override
+    {
+        messages.append(text);
+        if (whileShown)
+            whileShown();
+    }
     QStringList messages;
+    // Runs while a message is up, as the event loop of a real message box would.
+    std::function<void()> whileShown;
 };
 
 class RecordingUrlOpener : public platform::core::UrlOpener

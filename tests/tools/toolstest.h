@@ -26,6 +26,12 @@ private Q_SLOTS:
     void selectionOverTheListLimitsKeepsTheFirstOnes_data();
     void selectionOverTheListLimitsKeepsTheFirstOnes();
 
+    // The window as designed.
+    void controlsSitAsDesigned_data();
+    void controlsSitAsDesigned();
+    void heldArrowClicksAgainAndAgain();
+    void groupFrameCrossesNoRadioButton();
+
     // Moving, turning and sizing the centre.
     void arrowsStepTheCentreLayer_data();
     void arrowsStepTheCentreLayer();
@@ -38,6 +44,8 @@ private Q_SLOTS:
     void itemClickSetsTheCurveOfItsPosition_data();
     void itemClickSetsTheCurveOfItsPosition();
     void doubleClickRestartsOnTheSelectedProperty();
+    void leavingAScalePropertySetsThatScaleBackToOne_data();
+    void leavingAScalePropertySetsThatScaleBackToOne();
     void doubleClickWithoutSelectionLeavesTheAnimationOff();
     void durationChangeKeepsTheRunGoing();
     void slideshowIntervalRestartsOnlyWhenChanged_data();

@@ -1,10 +1,15 @@
 #include "platform/core/application.h"
 #include "platform/core/errorreport.h"
+#include "platform/core/filedialog.h"
 #include "platform/core/form.h"
+#include "platform/core/modalshow.h"
 #include "platform/core/platformerror.h"
 #include "platform/core/timer.h"
+#include "platform/core/widgetevents.h"
 #include "tests/support/testsupport.h"
 
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QtTest>
@@ -209,9 +214,9 @@ void addCloseRow(const char *name, bool main, CloseAnswer answer, bool staysOpen
     QTest::newRow(name) << main << answer << staysOpen;
 }
 
-void addKeyRow(const char *name, Qt::Key key, int code, QChar keyChar = {})
+void addKeyRow(const char *name, Qt::Key key, Qt::KeyboardModifiers modifiers, int code, QChar keyChar = {})
 {
-    QTest::newRow(name) << key << code << keyChar;
+    QTest::newRow(name) << key << modifiers << code << keyChar;
 }
 
 void addAnchorRow(const char *name, Qt::Edges edges, const QList<int> &widths, const QRect &expected)
@@ -441,44 +446,69 @@ class CoreTest : public QObject
     void keyDownCodes_data()
     {
         QTest::addColumn<Qt::Key>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
         QTest::addColumn<int>("code");
         QTest::addColumn<QChar>("keyChar");
 
-        // Windows virtual-key codes, as form.h's KeyCode lists them; letters and digits as the
-        // upper-case character.
-        addKeyRow("escape", Qt::Key_Escape, 27);
-        addKeyRow("return", Qt::Key_Return, 13);
-        addKeyRow("keypad enter", Qt::Key_Enter, 13);
-        addKeyRow("backspace", Qt::Key_Backspace, 8);
-        addKeyRow("delete", Qt::Key_Delete, 46);
-        addKeyRow("left", Qt::Key_Left, 37);
-        addKeyRow("up", Qt::Key_Up, 38);
-        addKeyRow("right", Qt::Key_Right, 39);
-        addKeyRow("down", Qt::Key_Down, 40);
-        addKeyRow("letter", Qt::Key_A, 'A', u'a');
-        addKeyRow("digit", Qt::Key_5, '5', u'5');
+        // Keys that type nothing come as Windows virtual-key codes, as form.h's KeyCode lists them.
+        addKeyRow("escape", Qt::Key_Escape, {}, 27);
+        addKeyRow("return", Qt::Key_Return, {}, 13);
+        addKeyRow("keypad enter", Qt::Key_Enter, {}, 13);
+        addKeyRow("backspace", Qt::Key_Backspace, {}, 8);
+        addKeyRow("delete", Qt::Key_Delete, {}, 46);
+        addKeyRow("shift delete", Qt::Key_Delete, Qt::ShiftModifier, 46);
+        addKeyRow("left", Qt::Key_Left, {}, 37);
+        addKeyRow("up", Qt::Key_Up, {}, 38);
+        addKeyRow("right", Qt::Key_Right, {}, 39);
+        addKeyRow("down", Qt::Key_Down, {}, 40);
+        addKeyRow("ctrl with a letter: the letter's code", Qt::Key_A, Qt::ControlModifier, 'A');
+        // A key that types a character comes as that character with no code, even where its
+        // character code equals a virtual-key code.
+        addKeyRow("letter", Qt::Key_A, {}, 0, u'a');
+        addKeyRow("digit", Qt::Key_5, {}, 0, u'5');
+        addKeyRow("space", Qt::Key_Space, {}, 0, u' ');
+        addKeyRow("full stop is not Delete", Qt::Key_Period, {}, 0, u'.');
+        addKeyRow("percent sign is not Left", Qt::Key_Percent, {}, 0, u'%');
+        addKeyRow("ampersand is not Up", Qt::Key_Ampersand, {}, 0, u'&');
+        addKeyRow("apostrophe is not Right", Qt::Key_Apostrophe, {}, 0, u'\'');
+        addKeyRow("opening parenthesis is not Down", Qt::Key_ParenLeft, {}, 0, u'(');
     }
 
     void keyDownCodes()
     {
         QFETCH(Qt::Key, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
         QFETCH(int, code);
         QFETCH(QChar, keyChar);
 
+        // The window's own handler and a control's, through WidgetEvents, get the same. With
+        // modifiers the modifier keys come first: the key itself is the last press.
         Form form;
-        QList<int> codes;
-        QChar receivedChar;
+        QList<int> formCodes;
+        QList<QChar> formChars;
         form.setOnKeyDown([&](quint16 &k, QChar &c, Qt::KeyboardModifiers) {
-            codes << k;
-            receivedChar = c;
+            formCodes << k;
+            formChars << c;
+        });
+        QLineEdit field;
+        QList<int> fieldCodes;
+        QList<QChar> fieldChars;
+        auto *fieldKeys = new WidgetEvents(&field);
+        fieldKeys->setOnKeyDown([&](quint16 &k, QChar &c, Qt::KeyboardModifiers) {
+            fieldCodes << k;
+            fieldChars << c;
         });
         form.show();
+        field.show();
 
-        QTest::keyClick(&form, key);
+        QTest::keyClick(&form, key, modifiers);
+        QTest::keyClick(&field, key, modifiers);
 
-        QCOMPARE(codes, QList<int>{code});
-        if (!keyChar.isNull())
-            QCOMPARE(receivedChar, keyChar);
+        QVERIFY(!formCodes.isEmpty() && !fieldCodes.isEmpty());
+        QCOMPARE(formCodes.last(), code);
+        QCOMPARE(formChars.last(), keyChar);
+        QCOMPARE(fieldCodes.last(), code);
+        QCOMPARE(fieldChars.last(), keyChar);
     }
 
     void anchors_data()
@@ -592,6 +622,73 @@ class CoreTest : public QObject
         sinceStart.start();
         timer.setEnabled(true);
         QVERIFY(timer.remainingTime() >= 800 * 95 / 100 - 1 - int(sinceStart.elapsed()));
+    }
+
+    void modalVisitEndsOnlyWhenTheWindowCloses_data()
+    {
+        QTest::addColumn<bool>("minimiseFirst");
+        QTest::addRow("closed") << false;
+        QTest::addRow("minimised, then closed") << true;
+    }
+    void modalVisitEndsOnlyWhenTheWindowCloses()
+    {
+        QFETCH(bool, minimiseFirst);
+        Form modal;
+        QStringList steps;
+        QTimer::singleShot(0, &modal, [&] {
+            steps << QStringLiteral("shown");
+            if (minimiseFirst) {
+                modal.showMinimized();
+                // Minimising sends a hide event while the window stays visible; without a window
+                // manager none comes, so the test sends it as the desktop would.
+                QHideEvent minimised;
+                QCoreApplication::sendEvent(&modal, &minimised);
+                QVERIFY(modal.isVisible());
+                QTimer::singleShot(0, &modal, [&] {
+                    steps << QStringLiteral("still waiting");
+                    modal.close();
+                });
+            } else {
+                modal.close();
+            }
+        });
+
+        ModalShow::desktop().showModal(modal);
+        steps << QStringLiteral("returned");
+
+        QCOMPARE(steps, minimiseFirst ? (QStringList{"shown", "still waiting", "returned"})
+                                      : (QStringList{"shown", "returned"}));
+        QVERIFY(!modal.isVisible());
+    }
+
+    void desktopFileDialogStartsOnTheGivenEntry_data()
+    {
+        QTest::addColumn<int>("filterIndex");
+        QTest::addColumn<QString>("shown");
+        QTest::addRow("first") << 1 << "Bitmap (*.bmp)";
+        QTest::addRow("last") << 3 << "Both File Types (*.bmp *.mp3)";
+        QTest::addRow("past the last: the last") << 9 << "Both File Types (*.bmp *.mp3)";
+    }
+    void desktopFileDialogStartsOnTheGivenEntry()
+    {
+        QFETCH(int, filterIndex);
+        QFETCH(QString, shown);
+        QString started;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+                started = dialog->selectedNameFilter();
+                dialog->reject();
+            }
+        });
+        poll.start(10);
+
+        const auto chosen = FileDialog::desktop().choose(
+            QStringLiteral("title"), QStringLiteral("Bitmap | *.bmp;|MP3 | *.mp3;|Both File Types | *.bmp;*.mp3"),
+            filterIndex, true);
+
+        QVERIFY(!chosen);
+        QCOMPARE(started, shown);
     }
 
   private:

@@ -107,7 +107,7 @@ class ChosenFiles final : public platform::core::FileDialog
 public:
     explicit ChosenFiles(QStringList files) : m_files(std::move(files)) { install(this); }
     ~ChosenFiles() override { install(nullptr); }
-    std::optional<QStringList> choose(const QString &, const QString &, bool) override { return m_files; }
+    std::optional<QStringList> choose(const QString &, const QString &, int, bool) override { return m_files; }
 
 private:
     QStringList m_files;

@@ -204,6 +204,9 @@ QImage PictureDecoder::read(QIODevice &device, const QString &source, int maxSid
     QImage picture = reader.read();
     if (picture.isNull())
         throw cannotLoad(source, reader.errorString());
+    // A GIF's screen can be larger than the size its reader reports, so check again.
+    if (picture.width() > maxSide || picture.height() > maxSide)
+        picture = picture.scaled(maxSide, maxSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     return picture;
 }
 

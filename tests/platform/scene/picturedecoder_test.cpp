@@ -69,6 +69,10 @@ private Q_SLOTS:
         // Bytes after the end marker are no part of the picture (cameras append such data).
         QTest::addRow("JPEG with bytes after its end") << jpeg + QByteArray(100, '\xFF') + "tail" << QSize(64, 48);
         QTest::addRow("larger than a texture, scaled down") << png({4100, 1025}) << QSize(2048, 512);
+        // Its screen is 65535 x 511 while its reader reports the frame's 8 x 511; 511 * 2048 / 65535
+        // rounds down to 15.
+        QTest::addRow("GIF larger than it says, scaled down")
+            << fixture(QStringLiteral("gif-screen-wider-than-its-size.gif")) << QSize(2048, 15);
     }
     void wholePicturesDecode()
     {

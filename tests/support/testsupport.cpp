@@ -13,7 +13,7 @@ Sandbox::Sandbox() = default;
 
 bool waitUntil(const std::function<bool()> &done, int timeoutMs)
 {
-    QDeadlineTimer deadline(timeoutMs);
+    QDeadlineTimer deadline(scaledTimeout(timeoutMs));
     while (!done()) {
         if (deadline.hasExpired())
             return false;
@@ -21,6 +21,13 @@ bool waitUntil(const std::function<bool()> &done, int timeoutMs)
         QThread::msleep(5);
     }
     return true;
+}
+
+int scaledTimeout(int timeoutMs)
+{
+    bool ok = false;
+    const int scale = qEnvironmentVariableIntValue("GLINT_TEST_TIMEOUT_SCALE", &ok);
+    return ok && scale > 1 ? timeoutMs * scale : timeoutMs;
 }
 
 QString raisedMessage(const std::function<void()> &operation)

@@ -8,6 +8,7 @@
 #include "tests/support/testsupport.h"
 #include "tools/control1.h"
 
+#include <QBuffer>
 #include <QGuiApplication>
 #include <QImageWriter>
 #include <QTest>
@@ -16,6 +17,8 @@
 
 #include <xcb/xcb.h>
 #include <cstdlib>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -49,6 +52,20 @@ QString writePicture(const testsupport::Sandbox &sandbox, const QString &name, Q
     const QString path = sandbox.filePath(name);
     picture.save(path);
     return path;
+}
+
+// A photo-like JPEG whose data stops halfway: libjpeg fills the rest with grey and only warns.
+QByteArray jpegCutShort()
+{
+    QImage picture(64, 48, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(x * 4, y * 5, (x * y) % 256));
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter(&buffer, "jpeg").write(picture);
+    return data.left(data.size() / 2);
 }
 
 QRgb textureColour(const Material &material)
@@ -361,6 +378,12 @@ private Q_SLOTS:
         QTest::addRow("empty path") << "" << QByteArray();
         QTest::addRow("not a picture") << "notes.jpg" << QByteArray("these are words, not pixels");
         QTest::addRow("truncated PNG") << "cut.png" << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+        QTest::addRow("truncated JPEG") << "cut.jpg" << jpegCutShort();
+        // A text chunk that declares 2 GiB in a file of a few dozen bytes.
+        QTest::addRow("PNG chunk bomb") << "bomb.png"
+                                        << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\1\0\0\0\1\x08\x02\0\0\0"
+                                                      "\x90\x77\x53\xde\x7f\xff\xff\xf0tEXtComment\0AAAA",
+                                                      53);
     }
     void aFailedLoadChangesNothing()
     {
@@ -385,6 +408,19 @@ private Q_SLOTS:
         QCOMPARE(show().Sphere1.width(), 10.0f);
         QCOMPARE(Control1->TrackBar3->value(), 10.0f);
         QCOMPARE(show().SHAPE_FLG, 1);
+    }
+
+    // Opening a pipe for reading waits for a writer: the load must fail at once instead.
+    void aNamedPipeIsAFailedLoad()
+    {
+        testsupport::Sandbox sandbox;
+        const QString path = sandbox.filePath(QStringLiteral("pipe.jpg"));
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        doubleClick(QStringLiteral("Cone1"));
+        const QImage before = show().LightMaterialSource3.texture();
+        show().LoadPicture(path);
+        QCOMPARE(show().LightMaterialSource3.texture(), before);
+        QCOMPARE(show().SHAPE_FLG, 2);
     }
 
     void loadingWithoutACentreShapeOrWithAnOddNumber()

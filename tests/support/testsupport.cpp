@@ -37,7 +37,7 @@ LoopLatencyProbe::~LoopLatencyProbe()
 
 bool waitUntil(const std::function<bool()> &done, int timeoutMs)
 {
-    QDeadlineTimer deadline(timeoutMs);
+    QDeadlineTimer deadline(scaledTimeout(timeoutMs));
     while (!done()) {
         if (deadline.hasExpired())
             return false;
@@ -45,6 +45,13 @@ bool waitUntil(const std::function<bool()> &done, int timeoutMs)
         QThread::msleep(5);
     }
     return true;
+}
+
+int scaledTimeout(int timeoutMs)
+{
+    bool ok = false;
+    const int scale = qEnvironmentVariableIntValue("GLINT_TEST_TIMEOUT_SCALE", &ok);
+    return ok && scale > 1 ? timeoutMs * scale : timeoutMs;
 }
 
 QString raisedMessage(const std::function<void()> &operation)

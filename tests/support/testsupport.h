@@ -36,8 +36,13 @@ private:
     int m_ticks = 0;
 };
 
-// Spins the event loop until `done` holds or `timeoutMs` passes; returns whether it held.
+// Spins the event loop until `done` holds or `timeoutMs` (scaled as below) passes; returns
+// whether it held.
 bool waitUntil(const std::function<bool()> &done, int timeoutMs = 10000);
+
+// `timeoutMs` times GLINT_TEST_TIMEOUT_SCALE (1 when unset), which sanitizer builds set because
+// everything there runs several times slower.
+int scaledTimeout(int timeoutMs);
 
 // The message of the platform error that `operation` raises; empty when it raises none.
 QString raisedMessage(const std::function<void()> &operation);

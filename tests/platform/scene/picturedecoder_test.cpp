@@ -1,0 +1,163 @@
+// The picture decoder as every source of pictures uses it: whole pictures decode from a file and
+// from memory; pictures cut short, memory bombs and files that are no regular files fail.
+#include "platform/scene/picturedecoder.h"
+#include "tests/support/testsupport.h"
+
+#include <QFile>
+#include <QtTest>
+
+#include <fcntl.h>
+#include <future>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using platform::scene::PictureDecoder;
+
+namespace {
+
+QByteArray fixture(const QString &name)
+{
+    QFile file(testsupport::testDataPath(name));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing test data %s", qPrintable(name));
+    return file.readAll();
+}
+
+QString writeFile(const testsupport::Sandbox &sandbox, const QString &name, const QByteArray &data)
+{
+    const QString path = sandbox.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+QByteArray png(const QSize &size)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return data;
+}
+
+// The highest resident memory of this process so far, in KiB.
+long peakKiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+} // namespace
+
+class PictureDecoderTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void wholePicturesDecode_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<QSize>("size");
+        const QByteArray jpeg = fixture(QStringLiteral("noise.jpg"));
+        QTest::addRow("PNG") << png({30, 20}) << QSize(30, 20);
+        QTest::addRow("baseline JPEG") << jpeg << QSize(64, 48);
+        QTest::addRow("progressive JPEG") << fixture(QStringLiteral("noise-progressive.jpg")) << QSize(64, 48);
+        // Bytes after the end marker are no part of the picture (cameras append such data).
+        QTest::addRow("JPEG with bytes after its end") << jpeg + QByteArray(100, '\xFF') + "tail" << QSize(64, 48);
+        QTest::addRow("larger than a texture, scaled down") << png({4100, 1025}) << QSize(2048, 512);
+        // Its screen is 65535 x 511 while its reader reports the frame's 8 x 511; 511 * 2048 / 65535
+        // rounds down to 15.
+        QTest::addRow("GIF larger than it says, scaled down")
+            << fixture(QStringLiteral("gif-screen-wider-than-its-size.gif")) << QSize(2048, 15);
+    }
+    void wholePicturesDecode()
+    {
+        QFETCH(QByteArray, data);
+        QFETCH(QSize, size);
+        QCOMPARE(PictureDecoder::decode(data, QStringLiteral("memory")).size(), size);
+        testsupport::Sandbox sandbox;
+        // The name's extension does not matter: the data says what it is.
+        QCOMPARE(PictureDecoder::decode(writeFile(sandbox, QStringLiteral("picture.bin"), data)).size(), size);
+    }
+
+    void brokenPicturesFail_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        const QByteArray jpeg = fixture(QStringLiteral("noise.jpg"));
+        const QByteArray progressive = fixture(QStringLiteral("noise-progressive.jpg"));
+        const QByteArray whole = png({64, 64});
+        // libjpeg fills the missing part with grey and only warns, so these decoded before.
+        QTest::addRow("JPEG cut in its scan data") << jpeg.left(jpeg.size() / 2);
+        QTest::addRow("JPEG without its end marker") << jpeg.chopped(2);
+        QTest::addRow("progressive JPEG cut after its first scans") << progressive.left(progressive.size() * 3 / 4);
+        QTest::addRow("JPEG cut in its header") << jpeg.left(40);
+        QTest::addRow("PNG cut in its pixel data") << whole.left(whole.size() - 30);
+        QTest::addRow("PNG signature alone") << whole.left(8);
+        QTest::addRow("PNG claiming 40000 x 40000 pixels") << fixture(QStringLiteral("huge-dimensions.png"));
+        QTest::addRow("not a picture") << QByteArray("these are words, not pixels");
+        QTest::addRow("nothing") << QByteArray();
+    }
+    void brokenPicturesFail()
+    {
+        QFETCH(QByteArray, data);
+        QVERIFY(!testsupport::raisedMessage([&] { PictureDecoder::decode(data, QStringLiteral("memory")); }).isEmpty());
+        testsupport::Sandbox sandbox;
+        const QString path = writeFile(sandbox, QStringLiteral("broken"), data);
+        QVERIFY(testsupport::raisedMessage([&] { PictureDecoder::decode(path); }).contains(path));
+    }
+
+    // 141 bytes whose text chunk after the pixels declares 2 GiB, which libpng used to allocate
+    // and fill before it found the data missing.
+    void aChunkBombFailsWithoutTakingItsMemory()
+    {
+        const QByteArray bomb = fixture(QStringLiteral("text-chunk-bomb.png"));
+        testsupport::Sandbox sandbox;
+        const QString path = writeFile(sandbox, QStringLiteral("bomb.png"), bomb);
+        const long before = peakKiB();
+        QVERIFY(!testsupport::raisedMessage([&] { PictureDecoder::decode(bomb, QStringLiteral("memory")); }).isEmpty());
+        QVERIFY(!testsupport::raisedMessage([&] { PictureDecoder::decode(path); }).isEmpty());
+        const long grownMiB = (peakKiB() - before) / 1024;
+        QVERIFY2(grownMiB < 256, qPrintable(QStringLiteral("the decode took %1 MiB").arg(grownMiB)));
+    }
+
+    void onlyRegularFilesAreRead_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addRow("named pipe without a writer") << "fifo";
+        QTest::addRow("folder") << "folder";
+        QTest::addRow("device that never ends") << "/dev/zero";
+        QTest::addRow("missing file") << "missing";
+    }
+    void onlyRegularFilesAreRead()
+    {
+        QFETCH(QString, kind);
+        testsupport::Sandbox sandbox;
+        QString path = sandbox.filePath(QStringLiteral("picture.jpg"));
+        if (kind == QLatin1String("fifo"))
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else if (kind == QLatin1String("folder"))
+            QVERIFY(QDir(sandbox.path()).mkdir(QStringLiteral("picture.jpg")));
+        else if (kind.startsWith(QLatin1Char('/')))
+            path = kind;
+
+        auto decoding = std::async(std::launch::async, [&] {
+            return testsupport::raisedMessage([&] { PictureDecoder::decode(path); });
+        });
+        if (decoding.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+            // Lets a decode that waits for a writer end, so that the failure is reported.
+            const int writer = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0)
+                ::close(writer);
+            decoding.wait();
+            QFAIL("the decode blocked");
+        }
+        QVERIFY(decoding.get().contains(path));
+    }
+};
+
+QTEST_GUILESS_MAIN(PictureDecoderTest)
+#include "picturedecoder_test.moc"

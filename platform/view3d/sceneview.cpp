@@ -38,6 +38,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace platform::view3d {
 
@@ -358,14 +359,22 @@ void SceneView::updateMaterial(scene::Material *material)
     auto it = m_materials.find(material);
     if (it == m_materials.end())
         return;
-    it->material->setAmbient(colourOf(material->ambient()));
+    // Only what changed: Qt3D leaves a shape out of the next frame whenever one of its
+    // material's parameters is set, even to the value it has.
+    Qt3DExtras::QDiffuseSpecularMaterial *qtMaterial = it->material;
+    const QColor ambient = colourOf(material->ambient());
+    if (qtMaterial->ambient() != ambient)
+        qtMaterial->setAmbient(ambient);
     // Qt3D scales the Phong highlight by (shininess + 2) / 2 to conserve energy; take that out
     // again so a specular colour means what it does in the classic model.
     const float normalisation = (material->shininess() + 2.0f) / 2.0f;
     const QColor specular = colourOf(material->specular());
-    it->material->setSpecular(QColor::fromRgbF(specular.redF() / normalisation, specular.greenF() / normalisation,
-                                               specular.blueF() / normalisation));
-    it->material->setShininess(material->shininess());
+    const QColor scaledSpecular = QColor::fromRgbF(specular.redF() / normalisation, specular.greenF() / normalisation,
+                                                   specular.blueF() / normalisation);
+    if (qtMaterial->specular().value<QColor>() != scaledSpecular)
+        qtMaterial->setSpecular(scaledSpecular);
+    if (qtMaterial->shininess() != material->shininess())
+        qtMaterial->setShininess(material->shininess());
     it->texture->setImage(material->texture());
 }
 

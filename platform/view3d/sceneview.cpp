@@ -1,7 +1,6 @@
 #include "platform/view3d/sceneview.h"
 
 #include "platform/core/errorreport.h"
-#include "platform/scene/animationclock.h"
 #include "platform/scene/layer3d.h"
 #include "platform/scene/light.h"
 #include "platform/scene/material.h"
@@ -31,6 +30,7 @@
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
+#include <QSurfaceFormat>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -45,11 +45,6 @@ namespace platform::view3d {
 namespace {
 
 constexpr float kCameraDistance = 20.0f;
-// Frames of animation per second: a software renderer draws a frame of the show window in
-// about 45 ms of processor time, so it gets half the rate of a graphics card.
-constexpr int kFrameIntervalMs = 16;
-constexpr int kSoftwareFrameIntervalMs = 33;
-
 // Whether OpenGL here draws on the processor (Mesa's llvmpipe or softpipe, as under Xvfb).
 bool rendersInSoftware()
 {
@@ -140,6 +135,16 @@ double hitMesh(const MeshData &mesh, const QVector3D &origin, const QVector3D &d
 SceneView::SceneView(scene::Scene *scene, QWidget *parent)
     : QWidget(parent), m_scene(scene), m_window(new Qt3DExtras::Qt3DWindow), m_root(new Qt3DCore::QEntity)
 {
+    if (rendersInSoftware()) {
+        // Qt3DWindow asks for 4 samples a pixel, here and as the default for later surfaces;
+        // on the processor that doubles the time of a frame.
+        QSurfaceFormat format = m_window->format();
+        format.setSamples(0);
+        m_window->setFormat(format);
+        QSurfaceFormat defaults = QSurfaceFormat::defaultFormat();
+        defaults.setSamples(0);
+        QSurfaceFormat::setDefaultFormat(defaults);
+    }
     // Native down to the container, so that the 3D surface is a child of this widget's own
     // window: raising the top-level window raises a contained surface among its siblings, and a
     // surface parented to the top-level would then cover a native sibling (an edit box over the
@@ -164,9 +169,6 @@ SceneView::SceneView(scene::Scene *scene, QWidget *parent)
     auto *frames = new Qt3DLogic::QFrameAction(m_root);
     m_root->addComponent(frames);
     connect(frames, &Qt3DLogic::QFrameAction::triggered, this, &SceneView::onFrame);
-
-    scene::AnimationClock::instance().setFrameInterval(rendersInSoftware() ? kSoftwareFrameIntervalMs
-                                                                           : kFrameIntervalMs);
 
     m_window->installEventFilter(this);
     m_window->setRootEntity(m_root);

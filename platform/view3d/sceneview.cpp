@@ -36,6 +36,8 @@
 #include <QVBoxLayout>
 
 #include <array>
+#include <chrono>
+#include <cstdio>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -91,6 +93,23 @@ float hitUnitBox(const QVector3D &origin, const QVector3D &direction)
             return -1;
     }
     return far < 0 ? -1 : std::max(near, 0.0f);
+}
+
+// With GLINT_FRAME_LOG=path, every view appends a line "<ms> <view name>" to that file for each
+// frame the renderer draws because the model changed; <ms> is the monotonic clock
+// (CLOCK_MONOTONIC) in milliseconds. For measuring frame rates; the file is replaced at start.
+void logFrame(const QString &view)
+{
+    static FILE *const log = [] {
+        const QByteArray path = qgetenv("GLINT_FRAME_LOG");
+        return path.isEmpty() ? nullptr : std::fopen(path.constData(), "w");
+    }();
+    if (!log)
+        return;
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    const double ms = double(std::chrono::duration_cast<std::chrono::microseconds>(now).count()) / 1000.0;
+    std::fprintf(log, "%.3f %s\n", ms, view.isEmpty() ? "-" : qPrintable(view));
+    std::fflush(log);
 }
 
 // Distance along the ray, in units of `direction`, to the nearest triangle of `mesh` from either
@@ -187,6 +206,7 @@ SceneView::~SceneView()
 
 void SceneView::onNodeChanged(scene::SceneNode *node, scene::Change change)
 {
+    m_changed = true;
     if (node == m_scene) {
         if (change == scene::Change::Appearance)
             updateBackground();
@@ -378,6 +398,7 @@ void SceneView::updateMaterial(scene::Material *material)
     if (qtMaterial->shininess() != material->shininess())
         qtMaterial->setShininess(material->shininess());
     it->texture->setImage(material->texture());
+    m_changed = true;
 }
 
 void SceneView::updateTransform(scene::Object3D *object, NodeEntities &entities)
@@ -505,6 +526,8 @@ bool SceneView::eventFilter(QObject *watched, QEvent *event)
 
 void SceneView::onFrame()
 {
+    if (std::exchange(m_changed, false) && m_window->isExposed())
+        logFrame(objectName());
     if (m_undrawnLayers.isEmpty() || !m_window->isExposed())
         return;
     for (scene::Layer3D *layer : std::as_const(m_undrawnLayers)) {

@@ -106,6 +106,8 @@ private:
     QHash<scene::SceneNode *, NodeEntities> m_entities;
     // Layers that get their style object at the next drawn frame.
     QSet<scene::Layer3D *> m_undrawnLayers;
+    // Whether the model changed since the last frame: the renderer draws only then.
+    bool m_changed = true;
     struct MaterialEntry
     {
         Qt3DExtras::QDiffuseSpecularMaterial *material;

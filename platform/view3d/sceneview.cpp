@@ -152,8 +152,39 @@ double hitMesh(const MeshData &mesh, const QVector3D &origin, const QVector3D &d
 } // namespace
 
 SceneView::SceneView(scene::Scene *scene, QWidget *parent)
-    : QWidget(parent), m_scene(scene), m_window(new Qt3DExtras::Qt3DWindow), m_root(new Qt3DCore::QEntity)
+    : QWidget(parent), m_scene(scene), m_root(new Qt3DCore::QEntity)
 {
+    // Native down to the container, so that the 3D surface is a child of this widget's own
+    // window: raising the top-level window raises a contained surface among its siblings, and a
+    // surface parented to the top-level would then cover a native sibling (an edit box over the
+    // scene) until something raised that again.
+    setAttribute(Qt::WA_NativeWindow);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    auto *frames = new Qt3DLogic::QFrameAction(m_root);
+    m_root->addComponent(frames);
+    connect(frames, &Qt3DLogic::QFrameAction::triggered, this, &SceneView::onFrame);
+
+    for (scene::SceneNode *child : m_scene->children())
+        syncTree(child);
+    connect(m_scene, &scene::Scene::nodeChanged, this, &SceneView::onNodeChanged);
+}
+
+SceneView::~SceneView()
+{
+    disconnect(m_scene, nullptr, this, nullptr);
+    if (!m_window)
+        delete m_root;
+}
+
+void SceneView::ensureWindow()
+{
+    if (m_window)
+        return;
+    // The Qt3D engine (its window, aspects and renderer) starts with the first show, so a view
+    // in a window that stays hidden costs nothing at start-up.
+    m_window = new Qt3DExtras::Qt3DWindow;
     if (rendersInSoftware()) {
         // Qt3DWindow asks for 4 samples a pixel, here and as the default for later surfaces;
         // on the processor that doubles the time of a frame.
@@ -164,17 +195,10 @@ SceneView::SceneView(scene::Scene *scene, QWidget *parent)
         defaults.setSamples(0);
         QSurfaceFormat::setDefaultFormat(defaults);
     }
-    // Native down to the container, so that the 3D surface is a child of this widget's own
-    // window: raising the top-level window raises a contained surface among its siblings, and a
-    // surface parented to the top-level would then cover a native sibling (an edit box over the
-    // scene) until something raised that again.
-    setAttribute(Qt::WA_NativeWindow);
     m_container = QWidget::createWindowContainer(m_window, this);
     m_container->setAttribute(Qt::WA_NativeWindow);
     m_container->setFocusPolicy(Qt::StrongFocus);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_container);
+    layout()->addWidget(m_container);
 
     // The scene is drawn again only when it changes: a software renderer cannot afford a
     // steady 60 frames of an unchanged picture.
@@ -185,23 +209,18 @@ SceneView::SceneView(scene::Scene *scene, QWidget *parent)
     m_window->activeFrameGraph()->setParent(m_capture);
     m_window->setActiveFrameGraph(m_capture);
 
-    auto *frames = new Qt3DLogic::QFrameAction(m_root);
-    m_root->addComponent(frames);
-    connect(frames, &Qt3DLogic::QFrameAction::triggered, this, &SceneView::onFrame);
-
     m_window->installEventFilter(this);
     m_window->setRootEntity(m_root);
     updateCamera();
     updateBackground();
-
-    for (scene::SceneNode *child : m_scene->children())
-        syncTree(child);
-    connect(m_scene, &scene::Scene::nodeChanged, this, &SceneView::onNodeChanged);
+    if (isVisible())
+        m_container->show();
 }
 
-SceneView::~SceneView()
+void SceneView::showEvent(QShowEvent *event)
 {
-    disconnect(m_scene, nullptr, this, nullptr);
+    ensureWindow();
+    QWidget::showEvent(event);
 }
 
 void SceneView::onNodeChanged(scene::SceneNode *node, scene::Change change)
@@ -422,12 +441,16 @@ void SceneView::updateLight(scene::Object3D *object, NodeEntities &entities)
 
 void SceneView::updateBackground()
 {
+    if (!m_window)
+        return;
     auto *renderer = static_cast<Qt3DExtras::QForwardRenderer *>(m_window->defaultFrameGraph());
     renderer->setClearColor(colourOf(m_scene->backgroundColor()));
 }
 
 void SceneView::updateCamera()
 {
+    if (!m_window)
+        return;
     Qt3DRender::QCamera *camera = m_window->camera();
     const float aspect = height() > 0 ? float(width()) / float(height()) : 1.0f;
     camera->lens()->setPerspectiveProjection(kFieldOfView, aspect, 0.1f, 1000.0f);
@@ -442,14 +465,20 @@ void SceneView::resizeEvent(QResizeEvent *event)
     updateCamera();
 }
 
-QWindow *SceneView::renderWindow() const
+QWindow *SceneView::renderWindow()
 {
+    ensureWindow();
     return m_window;
 }
 
 QMatrix4x4 SceneView::viewMatrix() const
 {
-    return m_window->camera()->viewMatrix();
+    if (m_window)
+        return m_window->camera()->viewMatrix();
+    // Where updateCamera() will put the camera.
+    QMatrix4x4 view;
+    view.lookAt(QVector3D(0, 0, kCameraDistance), QVector3D(0, 0, 0), QVector3D(0, 1, 0));
+    return view;
 }
 
 QMatrix4x4 SceneView::projectionMatrix() const
@@ -539,6 +568,7 @@ void SceneView::onFrame()
 
 QImage SceneView::captureFrame(int timeoutMs)
 {
+    ensureWindow();
     Qt3DRender::QRenderCaptureReply *reply = m_capture->requestCapture();
     QEventLoop loop;
     QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);

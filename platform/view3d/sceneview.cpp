@@ -381,9 +381,13 @@ Qt3DRender::QMaterial *SceneView::materialFor(scene::Material *material)
     if (it != m_materials.end())
         return it->material;
     auto *texture = new Qt3DRender::QTexture2D(m_root);
-    texture->setMinificationFilter(Qt3DRender::QAbstractTexture::LinearMipMapLinear);
+    // Mipmaps keep a photo shown small from shimmering, but in software GL they cost a third more
+    // texture memory and about 20 ms of the UI thread at every picture change.
+    const bool mipmaps = !rendersInSoftware();
+    texture->setMinificationFilter(mipmaps ? Qt3DRender::QAbstractTexture::LinearMipMapLinear
+                                           : Qt3DRender::QAbstractTexture::Linear);
     texture->setMagnificationFilter(Qt3DRender::QAbstractTexture::Linear);
-    texture->setGenerateMipMaps(true);
+    texture->setGenerateMipMaps(mipmaps);
     auto *image = new ImageTexture(texture);
     texture->addTextureImage(image);
     auto *qtMaterial = new Qt3DExtras::QDiffuseSpecularMaterial(m_root);

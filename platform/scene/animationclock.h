@@ -20,10 +20,6 @@ public:
 
     AnimationClock();
 
-    // Milliseconds between frames of the real-time clock.
-    void setFrameInterval(int ms) { m_timer.setInterval(ms); }
-    int frameInterval() const { return m_timer.interval(); }
-
     // Off: time moves only through advance().
     void setAutoRun(bool on);
     bool autoRun() const { return m_autoRun; }

@@ -1,14 +1,16 @@
-// A texture image that shows a QImage; the picture is handed over bottom row first, as GL expects.
+// A texture image that hands a QImage to Qt3D as it is: no paint pass, and for a 32-bit picture no
+// larger than a texture not even a copy, since Qt3D reads the picture's own rows. Rows go top row
+// first, as QImage holds them; the meshes' texture coordinates are turned to match (meshrenderer).
 #pragma once
 
 #include "platform/scene/picturedecoder.h"
 
-#include <Qt3DRender/QPaintedTextureImage>
+#include <Qt3DRender/QAbstractTextureImage>
 #include <QImage>
 
 namespace platform::view3d {
 
-class ImageTexture : public Qt3DRender::QPaintedTextureImage
+class ImageTexture : public Qt3DRender::QAbstractTextureImage
 {
     Q_OBJECT
 public:
@@ -16,13 +18,17 @@ public:
     static constexpr int MaxSide = scene::PictureDecoder::MaxTextureSide;
 
     explicit ImageTexture(Qt3DCore::QNode *parent = nullptr);
+    // Hands the renderer a new picture for the same texture.
     void setImage(const QImage &image);
 
+    // The picture as the renderer receives it; a null image shows as white.
+    static Qt3DRender::QTextureImageDataPtr textureData(const QImage &image);
+
 protected:
-    void paint(QPainter *painter) override;
+    Qt3DRender::QTextureImageDataGeneratorPtr dataGenerator() const override;
 
 private:
-    QImage m_image;
+    QImage m_image; // shares the material's picture
 };
 
 } // namespace platform::view3d

@@ -65,8 +65,12 @@ void updateMeshRenderer(Qt3DRender::QGeometryRenderer *renderer, const MeshData 
             attribute->setCount(uint(mesh.vertexCount()));
         }
     }
+    // Textures hold their picture's top row first (imagetexture.h), where a mesh has v = 1.
+    std::vector<float> vertices = mesh.vertices;
+    for (std::size_t v = 7; v < vertices.size(); v += MeshData::floatsPerVertex)
+        vertices[v] = 1.0f - vertices[v];
     // All vertex attributes share the position attribute's buffer.
-    geometry->boundingVolumePositionAttribute()->buffer()->setData(bytesOf(mesh.vertices));
+    geometry->boundingVolumePositionAttribute()->buffer()->setData(bytesOf(vertices));
     indices->buffer()->setData(bytesOf(mesh.indices));
     renderer->setVertexCount(int(mesh.indices.size()));
 }

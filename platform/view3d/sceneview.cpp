@@ -1,7 +1,6 @@
 #include "platform/view3d/sceneview.h"
 
 #include "platform/core/errorreport.h"
-#include "platform/scene/animationclock.h"
 #include "platform/scene/layer3d.h"
 #include "platform/scene/light.h"
 #include "platform/scene/material.h"
@@ -31,24 +30,23 @@
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
+#include <QSurfaceFormat>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <array>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <limits>
+#include <utility>
 
 namespace platform::view3d {
 
 namespace {
 
 constexpr float kCameraDistance = 20.0f;
-// Frames of animation per second: a software renderer draws a frame of the show window in
-// about 45 ms of processor time, so it gets half the rate of a graphics card.
-constexpr int kFrameIntervalMs = 16;
-constexpr int kSoftwareFrameIntervalMs = 33;
-
 // Whether OpenGL here draws on the processor (Mesa's llvmpipe or softpipe, as under Xvfb).
 bool rendersInSoftware()
 {
@@ -97,6 +95,23 @@ float hitUnitBox(const QVector3D &origin, const QVector3D &direction)
     return far < 0 ? -1 : std::max(near, 0.0f);
 }
 
+// With GLINT_FRAME_LOG=path, every view appends a line "<ms> <view name>" to that file for each
+// frame the renderer draws because the model changed; <ms> is the monotonic clock
+// (CLOCK_MONOTONIC) in milliseconds. For measuring frame rates; the file is replaced at start.
+void logFrame(const QString &view)
+{
+    static FILE *const log = [] {
+        const QByteArray path = qgetenv("GLINT_FRAME_LOG");
+        return path.isEmpty() ? nullptr : std::fopen(path.constData(), "w");
+    }();
+    if (!log)
+        return;
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    const double ms = double(std::chrono::duration_cast<std::chrono::microseconds>(now).count()) / 1000.0;
+    std::fprintf(log, "%.3f %s\n", ms, view.isEmpty() ? "-" : qPrintable(view));
+    std::fflush(log);
+}
+
 // Distance along the ray, in units of `direction`, to the nearest triangle of `mesh` from either
 // side, or a negative value when it misses them all (Moeller and Trumbore's ray-triangle test).
 double hitMesh(const MeshData &mesh, const QVector3D &origin, const QVector3D &direction)
@@ -137,19 +152,53 @@ double hitMesh(const MeshData &mesh, const QVector3D &origin, const QVector3D &d
 } // namespace
 
 SceneView::SceneView(scene::Scene *scene, QWidget *parent)
-    : QWidget(parent), m_scene(scene), m_window(new Qt3DExtras::Qt3DWindow), m_root(new Qt3DCore::QEntity)
+    : QWidget(parent), m_scene(scene), m_root(new Qt3DCore::QEntity)
 {
     // Native down to the container, so that the 3D surface is a child of this widget's own
     // window: raising the top-level window raises a contained surface among its siblings, and a
     // surface parented to the top-level would then cover a native sibling (an edit box over the
     // scene) until something raised that again.
     setAttribute(Qt::WA_NativeWindow);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    auto *frames = new Qt3DLogic::QFrameAction(m_root);
+    m_root->addComponent(frames);
+    connect(frames, &Qt3DLogic::QFrameAction::triggered, this, &SceneView::onFrame);
+
+    for (scene::SceneNode *child : m_scene->children())
+        syncTree(child);
+    connect(m_scene, &scene::Scene::nodeChanged, this, &SceneView::onNodeChanged);
+}
+
+SceneView::~SceneView()
+{
+    disconnect(m_scene, nullptr, this, nullptr);
+    if (!m_window)
+        delete m_root;
+}
+
+void SceneView::ensureWindow()
+{
+    if (m_window)
+        return;
+    // The Qt3D engine (its window, aspects and renderer) starts with the first show, so a view
+    // in a window that stays hidden costs nothing at start-up.
+    m_window = new Qt3DExtras::Qt3DWindow;
+    if (rendersInSoftware()) {
+        // Qt3DWindow asks for 4 samples a pixel, here and as the default for later surfaces;
+        // on the processor that doubles the time of a frame.
+        QSurfaceFormat format = m_window->format();
+        format.setSamples(0);
+        m_window->setFormat(format);
+        QSurfaceFormat defaults = QSurfaceFormat::defaultFormat();
+        defaults.setSamples(0);
+        QSurfaceFormat::setDefaultFormat(defaults);
+    }
     m_container = QWidget::createWindowContainer(m_window, this);
     m_container->setAttribute(Qt::WA_NativeWindow);
     m_container->setFocusPolicy(Qt::StrongFocus);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_container);
+    layout()->addWidget(m_container);
 
     // The scene is drawn again only when it changes: a software renderer cannot afford a
     // steady 60 frames of an unchanged picture.
@@ -160,30 +209,23 @@ SceneView::SceneView(scene::Scene *scene, QWidget *parent)
     m_window->activeFrameGraph()->setParent(m_capture);
     m_window->setActiveFrameGraph(m_capture);
 
-    auto *frames = new Qt3DLogic::QFrameAction(m_root);
-    m_root->addComponent(frames);
-    connect(frames, &Qt3DLogic::QFrameAction::triggered, this, &SceneView::onFrame);
-
-    scene::AnimationClock::instance().setFrameInterval(rendersInSoftware() ? kSoftwareFrameIntervalMs
-                                                                           : kFrameIntervalMs);
-
     m_window->installEventFilter(this);
     m_window->setRootEntity(m_root);
     updateCamera();
     updateBackground();
-
-    for (scene::SceneNode *child : m_scene->children())
-        syncTree(child);
-    connect(m_scene, &scene::Scene::nodeChanged, this, &SceneView::onNodeChanged);
+    if (isVisible())
+        m_container->show();
 }
 
-SceneView::~SceneView()
+void SceneView::showEvent(QShowEvent *event)
 {
-    disconnect(m_scene, nullptr, this, nullptr);
+    ensureWindow();
+    QWidget::showEvent(event);
 }
 
 void SceneView::onNodeChanged(scene::SceneNode *node, scene::Change change)
 {
+    m_changed = true;
     if (node == m_scene) {
         if (change == scene::Change::Appearance)
             updateBackground();
@@ -339,9 +381,13 @@ Qt3DRender::QMaterial *SceneView::materialFor(scene::Material *material)
     if (it != m_materials.end())
         return it->material;
     auto *texture = new Qt3DRender::QTexture2D(m_root);
-    texture->setMinificationFilter(Qt3DRender::QAbstractTexture::LinearMipMapLinear);
+    // Mipmaps keep a photo shown small from shimmering, but in software GL they cost a third more
+    // texture memory and about 20 ms of the UI thread at every picture change.
+    const bool mipmaps = !rendersInSoftware();
+    texture->setMinificationFilter(mipmaps ? Qt3DRender::QAbstractTexture::LinearMipMapLinear
+                                           : Qt3DRender::QAbstractTexture::Linear);
     texture->setMagnificationFilter(Qt3DRender::QAbstractTexture::Linear);
-    texture->setGenerateMipMaps(true);
+    texture->setGenerateMipMaps(mipmaps);
     auto *image = new ImageTexture(texture);
     texture->addTextureImage(image);
     auto *qtMaterial = new Qt3DExtras::QDiffuseSpecularMaterial(m_root);
@@ -358,15 +404,24 @@ void SceneView::updateMaterial(scene::Material *material)
     auto it = m_materials.find(material);
     if (it == m_materials.end())
         return;
-    it->material->setAmbient(colourOf(material->ambient()));
+    // Only what changed: Qt3D leaves a shape out of the next frame whenever one of its
+    // material's parameters is set, even to the value it has.
+    Qt3DExtras::QDiffuseSpecularMaterial *qtMaterial = it->material;
+    const QColor ambient = colourOf(material->ambient());
+    if (qtMaterial->ambient() != ambient)
+        qtMaterial->setAmbient(ambient);
     // Qt3D scales the Phong highlight by (shininess + 2) / 2 to conserve energy; take that out
     // again so a specular colour means what it does in the classic model.
     const float normalisation = (material->shininess() + 2.0f) / 2.0f;
     const QColor specular = colourOf(material->specular());
-    it->material->setSpecular(QColor::fromRgbF(specular.redF() / normalisation, specular.greenF() / normalisation,
-                                               specular.blueF() / normalisation));
-    it->material->setShininess(material->shininess());
+    const QColor scaledSpecular = QColor::fromRgbF(specular.redF() / normalisation, specular.greenF() / normalisation,
+                                                   specular.blueF() / normalisation);
+    if (qtMaterial->specular().value<QColor>() != scaledSpecular)
+        qtMaterial->setSpecular(scaledSpecular);
+    if (qtMaterial->shininess() != material->shininess())
+        qtMaterial->setShininess(material->shininess());
     it->texture->setImage(material->texture());
+    m_changed = true;
 }
 
 void SceneView::updateTransform(scene::Object3D *object, NodeEntities &entities)
@@ -390,12 +445,16 @@ void SceneView::updateLight(scene::Object3D *object, NodeEntities &entities)
 
 void SceneView::updateBackground()
 {
+    if (!m_window)
+        return;
     auto *renderer = static_cast<Qt3DExtras::QForwardRenderer *>(m_window->defaultFrameGraph());
     renderer->setClearColor(colourOf(m_scene->backgroundColor()));
 }
 
 void SceneView::updateCamera()
 {
+    if (!m_window)
+        return;
     Qt3DRender::QCamera *camera = m_window->camera();
     const float aspect = height() > 0 ? float(width()) / float(height()) : 1.0f;
     camera->lens()->setPerspectiveProjection(kFieldOfView, aspect, 0.1f, 1000.0f);
@@ -410,14 +469,20 @@ void SceneView::resizeEvent(QResizeEvent *event)
     updateCamera();
 }
 
-QWindow *SceneView::renderWindow() const
+QWindow *SceneView::renderWindow()
 {
+    ensureWindow();
     return m_window;
 }
 
 QMatrix4x4 SceneView::viewMatrix() const
 {
-    return m_window->camera()->viewMatrix();
+    if (m_window)
+        return m_window->camera()->viewMatrix();
+    // Where updateCamera() will put the camera.
+    QMatrix4x4 view;
+    view.lookAt(QVector3D(0, 0, kCameraDistance), QVector3D(0, 0, 0), QVector3D(0, 1, 0));
+    return view;
 }
 
 QMatrix4x4 SceneView::projectionMatrix() const
@@ -494,6 +559,8 @@ bool SceneView::eventFilter(QObject *watched, QEvent *event)
 
 void SceneView::onFrame()
 {
+    if (std::exchange(m_changed, false) && m_window->isExposed())
+        logFrame(objectName());
     if (m_undrawnLayers.isEmpty() || !m_window->isExposed())
         return;
     for (scene::Layer3D *layer : std::as_const(m_undrawnLayers)) {
@@ -505,6 +572,7 @@ void SceneView::onFrame()
 
 QImage SceneView::captureFrame(int timeoutMs)
 {
+    ensureWindow();
     Qt3DRender::QRenderCaptureReply *reply = m_capture->requestCapture();
     QEventLoop loop;
     QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);

@@ -60,8 +60,9 @@ public:
     // The next rendered frame; a null image if none arrives within `timeoutMs`.
     QImage captureFrame(int timeoutMs = 10000);
 
-    // The native surface the scene is drawn on; it receives the mouse and keys.
-    QWindow *renderWindow() const;
+    // The native surface the scene is drawn on; it receives the mouse and keys. Made at the
+    // first show, or here.
+    QWindow *renderWindow();
 
     QMatrix4x4 viewMatrix() const;
     QMatrix4x4 projectionMatrix() const;
@@ -69,6 +70,7 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     struct NodeEntities
@@ -97,15 +99,18 @@ private:
     void updateBackground();
     void updateCamera();
     void onFrame();
+    void ensureWindow();
 
     scene::Scene *m_scene;
-    Qt3DExtras::Qt3DWindow *m_window;
-    QWidget *m_container;
+    Qt3DExtras::Qt3DWindow *m_window = nullptr; // with the engine, made at the first show
+    QWidget *m_container = nullptr;
     Qt3DCore::QEntity *m_root;
-    Qt3DRender::QRenderCapture *m_capture;
+    Qt3DRender::QRenderCapture *m_capture = nullptr;
     QHash<scene::SceneNode *, NodeEntities> m_entities;
     // Layers that get their style object at the next drawn frame.
     QSet<scene::Layer3D *> m_undrawnLayers;
+    // Whether the model changed since the last frame: the renderer draws only then.
+    bool m_changed = true;
     struct MaterialEntry
     {
         Qt3DExtras::QDiffuseSpecularMaterial *material;

@@ -260,6 +260,52 @@ private Q_SLOTS:
         QVERIFY2(hueDistance(seen.toHsv().hsvHue(), QColor(0x10, 0x40, 0xE0).hsvHue()) <= 8, qPrintable(seen.name()));
     }
 
+    // The frames right after a texture change show the shape with its old picture or its new one,
+    // never the background where it stands; a picture larger than a texture is shown too.
+    void aChangedTextureNeverLeavesTheShapeOut_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addRow("the same size") << QSize(640, 480);
+        QTest::addRow("smaller") << QSize(64, 48);
+        QTest::addRow("larger") << QSize(1600, 1200);
+        QTest::addRow("larger than a texture") << QSize(3000, 2000);
+    }
+    void aChangedTextureNeverLeavesTheShapeOut()
+    {
+        QFETCH(QSize, size);
+        TGlintwave1 &show = *Glintwave1;
+        platform::view3d::SceneView &view = *show.view();
+        platform::scene::Material &material = *show.Cube1.material();
+        const QRgb background = show.Form3D.backgroundColor() & 0xFFFFFF;
+        const auto hueAtCentre = [&](const QImage &f) {
+            return QColor::fromRgb(frontCentre(f, view, show.Cube1)).toHsv().hsvHue();
+        };
+        const QImage first = frameWhere(view, [&](const QImage &f) { return hueDistance(hueAtCentre(f), upperHueOfPicture(1)) <= 12; });
+        QVERIFY(!first.isNull());
+
+        const QRgb colours[] = {0xFF1040E0, 0xFFE02010, 0xFF10C020};
+        for (const QRgb colour : colours) {
+            QImage picture(size, QImage::Format_RGB32);
+            picture.fill(colour);
+            material.setTexture(picture);
+            const int wanted = QColor(colour).hsvHue();
+            // Every frame until the new picture shows, and a few after it.
+            int framesWithPicture = 0;
+            QElapsedTimer clock;
+            clock.start();
+            while (framesWithPicture < 3 && clock.elapsed() < 15000) {
+                const QImage frame = view.captureFrame();
+                QVERIFY2(!frame.isNull(), "no frame was rendered");
+                const QRgb seen = frontCentre(frame, view, show.Cube1);
+                QVERIFY2((seen & 0xFFFFFF) != background,
+                         qPrintable(QStringLiteral("the cube is missing after a change to %1").arg(QColor(colour).name())));
+                if (hueDistance(hueAtCentre(frame), wanted) <= 8)
+                    ++framesWithPicture;
+            }
+            QCOMPARE(framesWithPicture, 3);
+        }
+    }
+
     void colouredLightsColourALitFace()
     {
         testsupport::Sandbox sandbox;

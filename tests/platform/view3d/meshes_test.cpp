@@ -475,8 +475,12 @@ void MeshesTest::rendererCarriesTheMesh()
     Qt3DCore::QGeometry *geometry = renderer->geometry();
     QVERIFY(geometry);
 
-    const QByteArray vertexBytes(reinterpret_cast<const char *>(mesh.vertices.data()),
-                                 qsizetype(mesh.vertices.size() * sizeof(float)));
+    // The buffer holds v turned over: textures hold their picture's top row first.
+    std::vector<float> vertices = mesh.vertices;
+    for (int i = 0; i < mesh.vertexCount(); ++i)
+        vertices[std::size_t(i * MeshData::floatsPerVertex + 7)] = 1.0f - mesh.texCoord(i).y();
+    const QByteArray vertexBytes(reinterpret_cast<const char *>(vertices.data()),
+                                 qsizetype(vertices.size() * sizeof(float)));
     const QByteArray indexBytes(reinterpret_cast<const char *>(mesh.indices.data()),
                                 qsizetype(mesh.indices.size() * sizeof(quint32)));
     struct Expected

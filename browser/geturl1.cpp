@@ -51,6 +51,7 @@ TGetUrl1::TGetUrl1()
     setFillColor(m_fill);
 
     setOnShow([this] { FormShow(nullptr); });
+    setOnClose([this] { FormClose(nullptr); });
 }
 
 TGetUrl1::~TGetUrl1()
@@ -62,7 +63,6 @@ TGetUrl1::~TGetUrl1()
 
 void TGetUrl1::buildToolBar()
 {
-    using platform::core::dispatchEvent;
     ToolBar1 = new QWidget(this);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar1->setFixedHeight(45);
@@ -84,9 +84,9 @@ void TGetUrl1::buildToolBar()
     anchor(CloseBtn, Qt::TopEdge | Qt::RightEdge);
     anchor(HelpBtn, Qt::TopEdge | Qt::RightEdge);
 
-    connect(SelectBtn, &QPushButton::clicked, this, [this] { dispatchEvent([this] { SelectBtnClick(nullptr); }); });
-    connect(CloseBtn, &QPushButton::clicked, this, [this] { dispatchEvent([this] { CloseBtnClick(nullptr); }); });
-    connect(HelpBtn, &QPushButton::clicked, this, [this] { dispatchEvent([this] { HelpBtnClick(nullptr); }); });
+    SelectBtn->setOnClick([this] { SelectBtnClick(nullptr); });
+    CloseBtn->setOnClick([this] { CloseBtnClick(nullptr); });
+    HelpBtn->setOnClick([this] { HelpBtnClick(nullptr); });
     auto *urlKeys = new platform::core::WidgetEvents(CMBURL);
     urlKeys->setOnKeyDown([this](quint16 &key, QChar &keyChar, Qt::KeyboardModifiers shift) {
         CMBURLKeyDown(nullptr, key, keyChar, shift);
@@ -169,21 +169,7 @@ void TGetUrl1::buildPreview()
 void TGetUrl1::setFillColor(QRgb colour)
 {
     m_fill = colour;
-    setProperty("glintWindow", true);
-    const QColor fill = QColor::fromRgba(colour);
-    setStyleSheet(platform::controls::StyleBook::styleSheet()
-                  + QStringLiteral("\n*[glintWindow=\"true\"] { background-color: rgba(%1, %2, %3, %4); }\n")
-                        .arg(fill.red())
-                        .arg(fill.green())
-                        .arg(fill.blue())
-                        .arg(fill.alpha()));
-}
-
-void TGetUrl1::closeEvent(QCloseEvent *event)
-{
-    Form::closeEvent(event);
-    if (event->isAccepted())
-        platform::core::dispatchEvent([this] { FormClose(nullptr); });
+    platform::controls::StyleBook::applyWithFill(this, colour);
 }
 
 QString TGetUrl1::listFileReadPath() const

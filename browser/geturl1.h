@@ -74,9 +74,6 @@ public:
     // The window's background, which the show handler takes from the show window.
     QRgb fillColor() const { return m_fill; }
 
-protected:
-    void closeEvent(QCloseEvent *event) override;
-
 private:
     void buildToolBar();
     void buildBody();

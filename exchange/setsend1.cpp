@@ -16,10 +16,7 @@ TSetSend1::TSetSend1()
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setClientSize(355, 74);
     setFixedSize(355, 74);
-    platform::controls::StyleBook::apply(this);
-    setStyleSheet(styleSheet()
-                  + QStringLiteral("TSetSend1[glintWindow=\"true\"] { background: qlineargradient(x1: 0, y1: 0, x2: 0, "
-                                   "y2: 1, stop: 0 black, stop: 1 white); }"));
+    platform::controls::StyleBook::applyWithGradient(this, 0xFF000000, 0xFFFFFFFF);
 
     SendPictBtn = new platform::controls::CornerButton(QStringLiteral("Send"), this);
     SendPictBtn->setObjectName(QStringLiteral("SendPictBtn"));
@@ -35,7 +32,7 @@ TSetSend1::TSetSend1()
     // Entries come only from discovery: a typed name would stand for no peer.
     CMBUSERS->lineEdit()->setReadOnly(true);
     CMBUSERS->setGeometry(92, 20, 173, 22);
-    CMBUSERS->view()->setStyleSheet(QStringLiteral("QAbstractItemView::item { height: 19px; }"));
+    platform::controls::StyleBook::setItemHeight(CMBUSERS, 19);
     CMBUSERS->setCurrentIndex(-1);
 
     Label1 = new QLabel(QStringLiteral("Label1"), this);
@@ -46,10 +43,9 @@ TSetSend1::TSetSend1()
     setTabOrder(SendPictBtn, FindNetBtn);
     setTabOrder(FindNetBtn, CMBUSERS);
 
-    using platform::core::dispatchEvent;
     setOnShow([this] { FormShow(nullptr); });
-    connect(FindNetBtn, &QPushButton::clicked, this, [this] { dispatchEvent([this] { FindNetBtnClick(nullptr); }); });
-    connect(SendPictBtn, &QPushButton::clicked, this, [this] { dispatchEvent([this] { SendPictBtnClick(nullptr); }); });
+    FindNetBtn->setOnClick([this] { FindNetBtnClick(nullptr); });
+    SendPictBtn->setOnClick([this] { SendPictBtnClick(nullptr); });
 }
 
 void TSetSend1::FormShow(QObject *)

@@ -1,5 +1,6 @@
 #include "show/glintwave1.h"
 
+#include "platform/controls/stylebook.h"
 #include "platform/core/errorreport.h"
 #include "platform/view3d/sceneview.h"
 #include "tools/control1.h"
@@ -36,22 +37,14 @@ TGlintwave1::TGlintwave1()
 
     // Keyboard focus sits in the 3D view, which passes keys on to this window; the edit box is
     // a native child so that it stays above the view's native surface.
-    Edit1 = new QLineEdit(this);
+    Edit1 = new platform::controls::EditBox(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setAttribute(Qt::WA_NativeWindow);
     QFont font = Edit1->font();
     font.setPixelSize(16);
     Edit1->setFont(font);
-    Edit1->setStyleSheet(QStringLiteral("QLineEdit { background: rgba(255, 255, 255, 204); }"));
-
-    // The edit box reports a change when the user confirms it (Return) or leaves the box, not
-    // at every keystroke.
-    connect(Edit1, &QLineEdit::editingFinished, this, [this] {
-        if (!Edit1->isModified())
-            return;
-        Edit1->setModified(false);
-        platform::core::dispatchEvent([this] { Edit1Change(nullptr); });
-    });
+    platform::controls::StyleBook::setTranslucentBackground(Edit1, 0xCCFFFFFF);
+    Edit1->setOnChange([this] { Edit1Change(nullptr); });
     Timer1.setOnTimer([this] { Timer1Timer(nullptr); });
     Timer2.setOnTimer([this] { Timer2Timer(nullptr); });
 

@@ -15,7 +15,7 @@
 #include "platform/tethering/tetheringappprofile.h"
 #include "platform/tethering/tetheringmanager.h"
 
-#include <QLineEdit>
+#include "platform/controls/editbox.h"
 #include <array>
 
 namespace platform::view3d {
@@ -35,7 +35,7 @@ public:
     platform::scene::Layer3D Layer3D3{QStringLiteral("Layer3D3")};
     platform::scene::FloatAnimation FloatAnimation1{QStringLiteral("FloatAnimation1")};
     platform::scene::Layer3D Layer3D4{QStringLiteral("Layer3D4")};
-    QLineEdit *Edit1 = nullptr;
+    platform::controls::EditBox *Edit1 = nullptr;
     platform::media::MediaPlayer MediaPlayer1;
     platform::core::Timer Timer1{5000};
     platform::core::Timer Timer2{3000};

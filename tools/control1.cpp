@@ -162,14 +162,14 @@ void TControl1::buildSizesAndButtons()
         *bars[i] = bar;
     }
 
-    SpinBox1 = new QSpinBox(this);
+    SpinBox1 = new platform::controls::SpinBox(this);
     SpinBox1->setObjectName(QStringLiteral("SpinBox1"));
     SpinBox1->setRange(1, 60);
     SpinBox1->setValue(5);
     SpinBox1->setGeometry(4, 577, 93, 22);
     SpinBox1->setToolTip(QStringLiteral("Select Animation Duration"));
     setOpacity(SpinBox1, 0.8);
-    SpinBox2 = new QSpinBox(this);
+    SpinBox2 = new platform::controls::SpinBox(this);
     SpinBox2->setObjectName(QStringLiteral("SpinBox2"));
     SpinBox2->setRange(1, 360);
     SpinBox2->setValue(5);
@@ -207,7 +207,6 @@ void TControl1::buildSizesAndButtons()
 
 void TControl1::bindHandlers()
 {
-    using platform::core::dispatchEvent;
     const std::pair<SpeedButton *, void (TControl1::*)(QObject *)> arrows[] = {
         {SBUp, &TControl1::SBUpClick},           {SBDown, &TControl1::SBDownClick},
         {SBLeft, &TControl1::SBLeftClick},       {SBRight, &TControl1::SBRightClick},
@@ -222,14 +221,13 @@ void TControl1::bindHandlers()
     ListBox1->setOnDblClick([this] { ListBox1DblClick(nullptr); });
     ListBox1->setOnItemClick([this](int row) { ListBox2ItemClick(nullptr, row); });
     ListBox2->setOnItemClick([this](int row) { ListBox2ItemClick(nullptr, row); });
-    connect(SpinBox1, &QSpinBox::valueChanged, this, [this] { dispatchEvent([this] { SpinBox1Change(nullptr); }); });
-    connect(SpinBox2, &QSpinBox::valueChanged, this, [this] { dispatchEvent([this] { SpinBox2Change(nullptr); }); });
+    SpinBox1->setOnChange([this] { SpinBox1Change(nullptr); });
+    SpinBox2->setOnChange([this] { SpinBox2Change(nullptr); });
 
-    connect(OpenBtn, &QPushButton::clicked, this, [this] { dispatchEvent([this] { OpenBtnClick(nullptr); }); });
-    connect(InternetBtn, &QPushButton::clicked, this,
-            [this] { dispatchEvent([this] { InternetBtnClick(nullptr); }); });
-    connect(HelpBtn, &QPushButton::clicked, this, [this] { dispatchEvent([this] { HelpBtnClick(nullptr); }); });
-    connect(SendBtn, &QPushButton::clicked, this, [this] { dispatchEvent([this] { SendBtnClick(nullptr); }); });
+    OpenBtn->setOnClick([this] { OpenBtnClick(nullptr); });
+    InternetBtn->setOnClick([this] { InternetBtnClick(nullptr); });
+    HelpBtn->setOnClick([this] { HelpBtnClick(nullptr); });
+    SendBtn->setOnClick([this] { SendBtnClick(nullptr); });
 }
 
 void TControl1::FormCreate(QObject *)

@@ -4,6 +4,7 @@
 #include "platform/controls/colorbox.h"
 #include "platform/controls/colorquad.h"
 #include "platform/controls/cornerbutton.h"
+#include "platform/controls/spinbox.h"
 #include "platform/controls/floattrackbar.h"
 #include "platform/controls/gloweffect.h"
 #include "platform/controls/huepicker.h"
@@ -15,7 +16,6 @@
 
 #include <QGroupBox>
 #include <QRadioButton>
-#include <QSpinBox>
 
 class TControl1 : public platform::core::Form
 {
@@ -46,8 +46,8 @@ public:
     platform::controls::FloatTrackBar *TrackBar1 = nullptr;
     platform::controls::FloatTrackBar *TrackBar2 = nullptr;
     platform::controls::FloatTrackBar *TrackBar3 = nullptr;
-    QSpinBox *SpinBox1 = nullptr;
-    QSpinBox *SpinBox2 = nullptr;
+    platform::controls::SpinBox *SpinBox1 = nullptr;
+    platform::controls::SpinBox *SpinBox2 = nullptr;
     platform::controls::CornerButton *OpenBtn = nullptr;
     platform::controls::CornerButton *InternetBtn = nullptr;
     platform::controls::CornerButton *SendBtn = nullptr;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QPushButton>
+#include <functional>
 
 namespace platform::controls {
 
@@ -14,6 +15,13 @@ class CornerButton : public QPushButton
 
     explicit CornerButton(QWidget *parent = nullptr);
     explicit CornerButton(const QString &text, QWidget *parent = nullptr);
+
+    // Runs `handler` at each click, as an event handler: an error it raises goes to the default
+    // error report.
+    void setOnClick(std::function<void()> handler);
+
+  private:
+    std::function<void()> m_onClick;
 };
 
 } // namespace platform::controls

@@ -50,6 +50,8 @@ void Form::closeEvent(QCloseEvent *event)
         return;
     }
     event->accept();
+    if (m_onClose)
+        dispatchEvent(m_onClose);
     if (m_main)
         Q_EMIT mainFormClosed();
 }

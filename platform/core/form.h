@@ -26,6 +26,8 @@ public:
     void setOnCreate(std::function<void()> handler) { m_onCreate = std::move(handler); }
     void setOnShow(std::function<void()> handler) { m_onShow = std::move(handler); }
     void setOnCloseQuery(CloseQueryHandler handler) { m_onCloseQuery = std::move(handler); }
+    // Runs once the window has closed (the close-query handler let it), as an event handler.
+    void setOnClose(std::function<void()> handler) { m_onClose = std::move(handler); }
     void setOnKeyDown(KeyDownHandler handler) { m_onKeyDown = std::move(handler); }
     void setOnResize(std::function<void()> handler) { m_onResize = std::move(handler); }
 
@@ -68,6 +70,7 @@ private:
     std::function<void()> m_onCreate;
     std::function<void()> m_onShow;
     CloseQueryHandler m_onCloseQuery;
+    std::function<void()> m_onClose;
     KeyDownHandler m_onKeyDown;
     std::function<void()> m_onResize;
     QHash<QWidget *, Anchored> m_anchored;

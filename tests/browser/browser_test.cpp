@@ -11,6 +11,7 @@
 #include "show/glintwave1.h"
 #include "tests/platform/http/testhttpserver.h"
 #include "tests/support/apptestmain.h"
+#include "tests/support/recordingseams.h"
 #include "tests/support/testsupport.h"
 #include "tools/control1.h"
 #include "tools/helpwin1.h"
@@ -31,31 +32,6 @@ TGetUrl1 &browser()
 {
     return *GetUrl1;
 }
-
-class RecordingErrorReport : public platform::core::ErrorReport
-{
-public:
-    void report(const QString &message) override { messages.append(message); }
-    QStringList messages;
-};
-
-// A modal visit without a local event loop: the window is shown, the test's script runs, and
-// whatever the script left open is closed by its close box.
-class ScriptedModalShow : public platform::core::ModalShow
-{
-public:
-    void showModal(platform::core::Form &form) override
-    {
-        ++visits;
-        form.showForm();
-        if (script)
-            script();
-        if (form.isVisible())
-            form.close();
-    }
-    std::function<void()> script;
-    int visits = 0;
-};
 
 QImage onePicture(QRgb colour)
 {

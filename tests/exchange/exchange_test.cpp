@@ -8,6 +8,7 @@
 #include "platform/core/platformerror.h"
 #include "show/glintwave1.h"
 #include "tests/support/apptestmain.h"
+#include "tests/support/recordingseams.h"
 #include "tests/support/testsupport.h"
 #include "tools/control1.h"
 
@@ -54,21 +55,10 @@ QRgb colourOf(const Material &material)
     return material.texture().isNull() ? 0 : material.texture().pixel(0, 0);
 }
 
-struct RecordedMessages final : platform::core::MessageBox
+// Shows the dialog as the desktop would and leaves it open for the test.
+struct OpenDialog final : ScriptedModalShow
 {
-    void inform(const QString &text) override { texts.append(text); }
-    QStringList texts;
-};
-
-// Shows the dialog as the desktop would, notes what it shows, and leaves it open for the test.
-struct OpenDialog final : platform::core::ModalShow
-{
-    void showModal(platform::core::Form &form) override
-    {
-        form.showForm();
-        label = SetSend1->Label1->text();
-    }
-    QString label;
+    OpenDialog() { leaveOpen = true; }
 };
 
 } // namespace
@@ -91,7 +81,7 @@ private Q_SLOTS:
         show().Timer1.setEnabled(false);
         show().Timer2.setEnabled(false);
         platform::core::MessageBox::install(&m_messages);
-        m_messages.texts.clear();
+        m_messages.messages.clear();
     }
     void cleanup()
     {
@@ -102,12 +92,14 @@ private Q_SLOTS:
 
     void sendButtonShowsTheDialogWithOurProfileText()
     {
+        QString label;
         OpenDialog dialog;
+        dialog.script = [&] { label = SetSend1->Label1->text(); };
         platform::core::ModalShow::install(&dialog);
         Control1->SendBtnClick(nullptr);
         QVERIFY(SetSend1->isVisible());
-        QCOMPARE(dialog.label, show().TetheringAppProfile1.text());
-        QVERIFY(QRegularExpression(QStringLiteral("^GlintwaveApp1:(0|[1-9][0-9]?|1[0-4][0-9])$")).match(dialog.label).hasMatch());
+        QCOMPARE(label, show().TetheringAppProfile1.text());
+        QVERIFY(QRegularExpression(QStringLiteral("^GlintwaveApp1:(0|[1-9][0-9]?|1[0-4][0-9])$")).match(label).hasMatch());
         QVERIFY(SetSend1->SendPictBtn->isEnabled());
         QCOMPARE(SetSend1->CMBUSERS->count(), 0);
         QCOMPARE(SetSend1->CMBUSERS->currentIndex(), -1);
@@ -233,7 +225,7 @@ private Q_SLOTS:
         platform::core::ModalShow::install(&dialog);
         Control1->SendBtnClick(nullptr);
         QCOMPARE(raisedMessage([] { SetSend1->SendPictBtnClick(nullptr); }), error);
-        QCOMPARE(m_messages.texts, message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(m_messages.messages, message.isEmpty() ? QStringList() : QStringList{message});
         QCOMPARE(SetSend1->isVisible(), !error.isEmpty());
     }
 
@@ -418,7 +410,7 @@ private Q_SLOTS:
 
 private:
     quint16 m_port = 0;
-    RecordedMessages m_messages;
+    RecordingMessageBox m_messages;
 };
 
 GLINT_APP_TEST_MAIN(ExchangeTest)

@@ -5,6 +5,7 @@
 #include "platform/view3d/viewcoordinates.h"
 #include "show/glintwave1.h"
 #include "tests/support/apptestmain.h"
+#include "tests/support/recordingseams.h"
 #include "tests/support/testsupport.h"
 #include "tools/control1.h"
 
@@ -128,15 +129,6 @@ public:
 
 private:
     QStringList m_files;
-};
-
-class RecordingReport final : public platform::core::ErrorReport
-{
-public:
-    RecordingReport() { install(this); }
-    ~RecordingReport() override { install(nullptr); }
-    void report(const QString &message) override { messages << message; }
-    QStringList messages;
 };
 
 } // namespace
@@ -622,7 +614,7 @@ private Q_SLOTS:
         const QByteArray port = QByteArray::number(holder.localPort());
         const QByteArray previousPort = qgetenv("GLINT_TETHERING_PORT");
         qputenv("GLINT_TETHERING_PORT", port);
-        RecordingReport report;
+        Installed<RecordingErrorReport> report;
 
         bool showVisible = false;
         bool tetheringOn = true;

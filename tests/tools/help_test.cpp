@@ -2,7 +2,7 @@
 #include "platform/core/application.h"
 #include "tests/support/apptestmain.h"
 #include "tests/support/testsupport.h"
-#include "tests/tools/recordingseams.h"
+#include "tests/support/recordingseams.h"
 #include "tools/control1.h"
 #include "tools/helppages.h"
 #include "tools/helpwin1.h"

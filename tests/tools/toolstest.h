@@ -1,7 +1,7 @@
 // The Tools window's actions on the show: Open, the arrows and size bars, the animation settings.
 #pragma once
 
-#include "tests/tools/recordingseams.h"
+#include "tests/support/recordingseams.h"
 
 #include <QObject>
 

@@ -2,13 +2,16 @@
 #include "platform/controls/colorbox.h"
 #include "platform/controls/colorquad.h"
 #include "platform/controls/cornerbutton.h"
+#include "platform/controls/editbox.h"
 #include "platform/controls/floattrackbar.h"
 #include "platform/controls/gloweffect.h"
 #include "platform/controls/huepicker.h"
 #include "platform/controls/listbox.h"
 #include "platform/controls/speedbutton.h"
+#include "platform/controls/spinbox.h"
 #include "platform/controls/stylebook.h"
 #include "platform/core/errorreport.h"
+#include "tests/support/recordingseams.h"
 
 #include <QElapsedTimer>
 #include <QEnterEvent>
@@ -23,13 +26,6 @@
 using namespace platform::controls;
 
 namespace {
-
-class RecordingReport final : public platform::core::ErrorReport
-{
-  public:
-    void report(const QString &message) override { messages.append(message); }
-    QStringList messages;
-};
 
 void showAndWait(QWidget &widget)
 {
@@ -122,6 +118,33 @@ void clickSpeedButton(const std::function<void()> &handler)
     showAndWait(button);
     button.setOnClick(handler);
     QTest::mouseClick(&button, Qt::LeftButton);
+}
+
+void clickCornerButton(const std::function<void()> &handler)
+{
+    CornerButton button(QStringLiteral("Open"));
+    showAndWait(button);
+    button.setOnClick(handler);
+    QTest::mouseClick(&button, Qt::LeftButton);
+}
+
+void stepSpinBox(const std::function<void()> &handler)
+{
+    SpinBox spin;
+    spin.setRange(1, 60);
+    showAndWait(spin);
+    spin.setOnChange(handler);
+    QTest::keyClick(&spin, Qt::Key_Up);
+}
+
+void confirmEditBox(const std::function<void()> &handler)
+{
+    EditBox edit;
+    showAndWait(edit);
+    edit.setOnChange(handler);
+    edit.setFocus();
+    QTest::keyClicks(&edit, QStringLiteral("ABC"));
+    QTest::keyClick(&edit, Qt::Key_Return);
 }
 
 void clickHuePicker(const std::function<void()> &handler)
@@ -284,6 +307,34 @@ class ControlsTest : public QObject
         QTest::newRow("colour quad click") << UserInput(clickColorQuad);
         QTest::newRow("list item click") << UserInput(clickListItem);
         QTest::newRow("list double click") << UserInput(doubleClickListItem);
+        QTest::newRow("corner button click") << UserInput(clickCornerButton);
+        QTest::newRow("spin box step") << UserInput(stepSpinBox);
+        QTest::newRow("edit box Return") << UserInput(confirmEditBox);
+    }
+
+    void anEditBoxReportsAChangeOnlyWhenConfirmedOrLeft()
+    {
+        QWidget window;
+        auto *edit = new EditBox(&window);
+        auto *other = new QLineEdit(&window);
+        other->move(0, 40);
+        showAndWait(window);
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        int changes = 0;
+        edit->setOnChange([&] { ++changes; });
+        edit->setFocus();
+        QTest::keyClicks(edit, QStringLiteral("ABC"));
+        QCOMPARE(changes, 0);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(changes, 1);
+        // Leaving the box unchanged reports nothing; leaving it edited does.
+        other->setFocus();
+        QCOMPARE(changes, 1);
+        edit->setFocus();
+        QTest::keyClicks(edit, QStringLiteral("D"));
+        other->setFocus();
+        QTRY_COMPARE(changes, 2);
     }
 
     void userInputHandlerErrorsGoToErrorReport()
@@ -639,7 +690,7 @@ class ControlsTest : public QObject
     }
 
   private:
-    RecordingReport m_report;
+    RecordingErrorReport m_report;
 };
 
 QTEST_MAIN(ControlsTest)

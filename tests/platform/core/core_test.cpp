@@ -6,6 +6,7 @@
 #include "platform/core/platformerror.h"
 #include "platform/core/timer.h"
 #include "platform/core/widgetevents.h"
+#include "tests/support/recordingseams.h"
 #include "tests/support/testsupport.h"
 
 #include <QFileDialog>
@@ -19,13 +20,6 @@
 using namespace platform::core;
 
 namespace {
-
-class RecordingReport final : public ErrorReport
-{
-  public:
-    void report(const QString &message) override { messages.append(message); }
-    QStringList messages;
-};
 
 // What the registered windows did, in order, with the instance variables set at that moment.
 QStringList g_log;
@@ -692,7 +686,7 @@ class CoreTest : public QObject
     }
 
   private:
-    RecordingReport m_report;
+    RecordingErrorReport m_report;
 };
 
 int main(int argc, char **argv)

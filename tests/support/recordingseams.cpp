@@ -1,4 +1,4 @@
-#include "tests/tools/recordingseams.h"
+#include "tests/support/recordingseams.h"
 
 std::optional<QStringList> RecordingFileDialog::choose(const QString &shownTitle, const QString &shownFilter,
                                                        int startEntry, bool multiple)

@@ -86,6 +86,9 @@ public:
     void setOnRemoteManagerShutdown(RemoteManagerShutdown handler) { m_onRemoteManagerShutdown = std::move(handler); }
     void setOnRequestManagerPassword(RequestManagerPassword handler) { m_onRequestManagerPassword = std::move(handler); }
 
+    // Requests sent that have not been answered, or whose answer waits to be delivered.
+    int requestsInFlight() const { return int(m_requests.size() + m_heldEvents.size()); }
+
     // For the profiles of this manager.
     void registerProfile(TetheringAppProfile *profile);
     void unregisterProfile(TetheringAppProfile *profile);

@@ -160,7 +160,8 @@ private Q_SLOTS:
         QVERIFY(peer.start(m_port, {QStringLiteral("--manager-text"), managerText}));
         SetSend1->FindNetBtnClick(nullptr);
         QVERIFY(testsupport::waitUntil([] { return SetSend1->SendPictBtn->isEnabled(); }));
-        QTest::qWait(300);
+        // No pairing was even asked for.
+        QCOMPARE(show().TethMangr1.requestsInFlight(), 0);
         QCOMPARE(show().TethMangr1.pairedManagers().count(), 0);
         QCOMPARE(SetSend1->CMBUSERS->count(), 0);
         QVERIFY(SetSend1->SendPictBtn->isEnabled());

@@ -146,7 +146,8 @@ private Q_SLOTS:
             QCOMPARE(m_manager->remoteProfiles().at(0).managerIdentifier, peer.managerIdentifier());
         } else {
             QVERIFY(testsupport::waitUntil([&] { return !asked.isEmpty(); }));
-            QTest::qWait(300);
+            // The pairing with the wrong password has been answered, and nothing followed.
+            QVERIFY(testsupport::waitUntil([&] { return m_manager->requestsInFlight() == 0; }));
             QCOMPARE(m_manager->pairedManagers().count(), 0);
             QVERIFY(!profilesDiscovered);
         }

@@ -36,6 +36,24 @@ private:
     int m_ticks = 0;
 };
 
+// Holds the worker threads of the global pool on one thread, busy until `during` has run from the
+// event loop (the wait of the step under test); work started meanwhile runs only after it.
+class HeldWorkers
+{
+public:
+    explicit HeldWorkers(std::function<void()> during);
+    ~HeldWorkers();
+    HeldWorkers(const HeldWorkers &) = delete;
+    HeldWorkers &operator=(const HeldWorkers &) = delete;
+    bool ran() const { return m_ran; }
+
+private:
+    struct Gate;
+    Gate *m_gate;
+    int m_savedThreads;
+    bool m_ran = false;
+};
+
 // Spins the event loop until `done` holds or `timeoutMs` passes; returns whether it held.
 bool waitUntil(const std::function<bool()> &done, int timeoutMs = 10000);
 

@@ -31,9 +31,10 @@ HeldWorkers::HeldWorkers(std::function<void()> during)
     pool->setMaxThreadCount(1);
     pool->start([open = m_gate->open] { open->acquire(); });
     QTimer::singleShot(0, &m_gate->context, [this, during = std::move(during), open = m_gate->open] {
+        // Let go first: `during` may wait for work of its own.
+        open->release();
         during();
         m_ran = true;
-        open->release();
     });
 }
 

@@ -36,8 +36,9 @@ private:
     int m_ticks = 0;
 };
 
-// Holds the worker threads of the global pool on one thread, busy until `during` has run from the
-// event loop (the wait of the step under test); work started meanwhile runs only after it.
+// Keeps the global pool's work from starting until the event loop next runs (inside the wait of the
+// step under test) and runs `during` there: between the start of that step's worker and its end
+// being seen by the waiting step.
 class HeldWorkers
 {
 public:

@@ -1,4 +1,5 @@
 #include "platform/core/platformerror.h"
+#include "platform/core/steplog.h"
 #include "platform/core/workerwait.h"
 #include "platform/scene/picturedecoder.h"
 #include "show/glintwave1.h"
@@ -7,6 +8,7 @@ void TGlintwave1::TetheringAppProfile1ResourceReceived(QObject *, const platform
 {
     if (AResource.hint.left(4) == QLatin1String("File") || AResource.hint.left(5) == QLatin1String("Media"))
         return;
+    platform::core::logStep("receive", QString::number(AResource.bytes.size()));
 
     // Read again after the decode: the slideshow may have run meanwhile.
     const auto centreTargets = [this] {

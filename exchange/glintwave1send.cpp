@@ -1,12 +1,14 @@
 #include "exchange/setsend1.h"
 #include "platform/core/messagebox.h"
 #include "platform/core/platformerror.h"
+#include "platform/core/steplog.h"
 #include "platform/core/workerwait.h"
 #include "platform/scene/pictureencoder.h"
 #include "show/glintwave1.h"
 
 void TGlintwave1::SendPicture()
 {
+    platform::core::logStep("send");
     QImage copy;
     if (const platform::scene::Material *material = materialOfShape(SHAPE_FLG))
         copy = material->texture();
@@ -26,6 +28,7 @@ void TGlintwave1::SendPicture()
         throw platform::core::PlatformError(QStringLiteral("The picture was not sent: %1.").arg(failure.message()));
     }
 
+    platform::core::logStep("encoded", QString::number(stream.size()));
     const platform::tethering::ProfileInfo &remote = SetSend1->peerProfile(selected);
     const QString description = QStringLiteral("Picture") + SetSend1->CMBUSERS->itemText(selected) + QLatin1Char('|') + CURRENT_PATH;
     // A picture that did not arrive must not look sent: the dialog stays open with the reason.

@@ -1,5 +1,6 @@
 #include "show/glintwave1.h"
 
+#include "platform/core/steplog.h"
 #include "platform/core/workerwait.h"
 #include "platform/scene/picturedecoder.h"
 
@@ -24,6 +25,7 @@ platform::scene::Material *TGlintwave1::materialOfShape(int shapeNumber)
 
 void TGlintwave1::LoadPicture(const QString &WrkPath)
 {
+    platform::core::logStep(m_inSlideshowTick ? "tick" : "load", WrkPath);
     // Whatever fails is dropped: the material keeps its picture and the centre stays as it is.
     try {
         if (platform::scene::Material *material = materialOfShape(SHAPE_FLG)) {
@@ -101,6 +103,7 @@ void TGlintwave1::putPicture(platform::scene::Material &material, const QImage &
 {
     material.setTexture(picture);
     ++m_pictureChanges[&material];
+    platform::core::logStep("put", QStringLiteral("%1 %2x%3").arg(material.objectName()).arg(picture.width()).arg(picture.height()));
 }
 
 int TGlintwave1::InStrRev(const QString &WrkString, QChar WrkChar)

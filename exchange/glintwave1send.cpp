@@ -20,6 +20,7 @@ void TGlintwave1::SendPicture()
     if (selected >= 0)
         TetheringAppProfile1.connect(SetSend1->peerProfile(selected));
 
+    platform::core::logStep("encode");
     // Encoded on a worker while the show keeps turning; the copy is ours, whatever the show does.
     QByteArray stream;
     try {

@@ -1,4 +1,6 @@
 #include "platform/core/platformerror.h"
+#include "platform/core/steplog.h"
+#include "platform/core/workerwait.h"
 #include "platform/scene/picturedecoder.h"
 #include "show/glintwave1.h"
 
@@ -6,38 +8,57 @@ void TGlintwave1::TetheringAppProfile1ResourceReceived(QObject *, const platform
 {
     if (AResource.hint.left(4) == QLatin1String("File") || AResource.hint.left(5) == QLatin1String("Media"))
         return;
+    platform::core::logStep("receive", QString::number(AResource.bytes.size()));
 
-    // Once the layer has drawn itself, its nameless style object sits in front of the animation.
-    int k = 1;
-    const platform::scene::SceneNode *first = Layer3D3.child(0);
-    const platform::scene::SceneNode *second = Layer3D3.child(1);
-    if (first && first->name().isEmpty() && second && second->name() == QLatin1String("FloatAnimation1"))
-        k = 2;
-    const platform::scene::SceneNode *centre = Layer3D3.child(k);
-    if (!centre)
-        throw platform::core::PlatformError(QStringLiteral("Argument out of range"));
+    // Read again after the decode: the slideshow may have run meanwhile.
+    const auto centreTargets = [this] {
+        // Once the layer has drawn itself, its nameless style object sits in front of the animation.
+        int k = 1;
+        const platform::scene::SceneNode *first = Layer3D3.child(0);
+        const platform::scene::SceneNode *second = Layer3D3.child(1);
+        if (first && first->name().isEmpty() && second && second->name() == QLatin1String("FloatAnimation1"))
+            k = 2;
+        const platform::scene::SceneNode *centre = Layer3D3.child(k);
+        if (!centre)
+            throw platform::core::PlatformError(QStringLiteral("Argument out of range"));
 
-    QList<platform::scene::Material *> targets;
-    if (centre->name() == QLatin1String("Cube1"))
-        targets = {&LightMaterialSource1};
-    if (centre->name() == QLatin1String("Sphere1"))
-        targets = {&LightMaterialSource2};
-    if (centre == &RoundCube1)
-        targets = {&LightMaterialSource4};
-    if (centre == &Cone1)
-        targets = {&LightMaterialSource3};
-    if (centre == &Plane1)
-        targets = {&LightMaterialSource5};
-    if (centre == &Disk1)
-        targets = {&LightMaterialSource6};
-    if (centre == &Text3D1)
-        targets = {&LightMaterialSource7, &LightMaterialSource2, &LightMaterialSource3};
+        QList<platform::scene::Material *> targets;
+        if (centre->name() == QLatin1String("Cube1"))
+            targets = {&LightMaterialSource1};
+        if (centre->name() == QLatin1String("Sphere1"))
+            targets = {&LightMaterialSource2};
+        if (centre == &RoundCube1)
+            targets = {&LightMaterialSource4};
+        if (centre == &Cone1)
+            targets = {&LightMaterialSource3};
+        if (centre == &Plane1)
+            targets = {&LightMaterialSource5};
+        if (centre == &Disk1)
+            targets = {&LightMaterialSource6};
+        if (centre == &Text3D1)
+            targets = {&LightMaterialSource7, &LightMaterialSource2, &LightMaterialSource3};
+        return targets;
+    };
 
     // An undecodable stream raises before any texture changes; the component drops the error.
-    if (!targets.isEmpty()) {
-        const QImage picture = platform::scene::PictureDecoder::decode(AResource.bytes, QStringLiteral("received picture"));
-        for (platform::scene::Material *material : targets)
-            material->setTexture(picture);
+    if (!centreTargets().isEmpty()) {
+        QHash<const platform::scene::Material *, quint64> before;
+        for (const platform::scene::Material *material : {&LightMaterialSource1, &LightMaterialSource2, &LightMaterialSource3,
+                                                          &LightMaterialSource4, &LightMaterialSource5, &LightMaterialSource6,
+                                                          &LightMaterialSource7})
+            before.insert(material, pictureChanges(material));
+        // Decoded on a worker while the show keeps turning; this handler also runs during other
+        // waits, and another picture may arrive and be put on while this one decodes.
+        const QByteArray bytes = AResource.bytes;
+        const int side = pictureSide();
+        const QImage picture = platform::core::runWhileWaiting([bytes, side] {
+            return platform::scene::PictureDecoder::decode(bytes, QStringLiteral("received picture"), side);
+        });
+        for (platform::scene::Material *material : centreTargets()) {
+            // A picture put on meanwhile came later, and stays.
+            if (pictureChanges(material) == before.value(material))
+                putPicture(*material, picture);
+        }
     }
     Layer3D3.repaint();
 }

@@ -1,12 +1,14 @@
 #include "exchange/setsend1.h"
 #include "platform/core/messagebox.h"
 #include "platform/core/platformerror.h"
+#include "platform/core/steplog.h"
+#include "platform/core/workerwait.h"
+#include "platform/scene/pictureencoder.h"
 #include "show/glintwave1.h"
-
-#include <QBuffer>
 
 void TGlintwave1::SendPicture()
 {
+    platform::core::logStep("send");
     QImage copy;
     if (const platform::scene::Material *material = materialOfShape(SHAPE_FLG))
         copy = material->texture();
@@ -18,11 +20,16 @@ void TGlintwave1::SendPicture()
     if (selected >= 0)
         TetheringAppProfile1.connect(SetSend1->peerProfile(selected));
 
+    platform::core::logStep("encode");
+    // Encoded on a worker while the show keeps turning; the copy is ours, whatever the show does.
     QByteArray stream;
-    QBuffer buffer(&stream);
-    buffer.open(QIODevice::WriteOnly);
-    copy.save(&buffer, "PNG");
+    try {
+        stream = platform::core::runWhileWaiting([copy] { return platform::scene::PictureEncoder::png(copy); });
+    } catch (const platform::core::PlatformError &failure) {
+        throw platform::core::PlatformError(QStringLiteral("The picture was not sent: %1.").arg(failure.message()));
+    }
 
+    platform::core::logStep("encoded", QString::number(stream.size()));
     const platform::tethering::ProfileInfo &remote = SetSend1->peerProfile(selected);
     const QString description = QStringLiteral("Picture") + SetSend1->CMBUSERS->itemText(selected) + QLatin1Char('|') + CURRENT_PATH;
     // A picture that did not arrive must not look sent: the dialog stays open with the reason.

@@ -16,7 +16,9 @@
 #include "platform/tethering/tetheringmanager.h"
 
 #include "platform/controls/editbox.h"
+#include <QHash>
 #include <array>
+#include <future>
 
 namespace platform::view3d {
 class SceneView;
@@ -105,6 +107,12 @@ public:
     // The material that pictures go onto while the shape with this number is in the centre.
     platform::scene::Material *materialOfShape(int shapeNumber);
 
+    // Starts decoding, on a worker thread, the picture that the next slideshow tick shows, so
+    // that the tick only has to put it on.
+    void prepareNextPicture();
+    // The largest side pictures are decoded to: what the window can show, at most a texture.
+    int pictureSide() const;
+
     // The tethering steps of the show and close handlers; they belong to the picture exchange.
     void SwitchTetheringOn();
     void SwitchTetheringOff();
@@ -133,8 +141,23 @@ private:
     void bindExchange();
     void placeInCentre(platform::scene::Shape &shape, int shapeNumber);
     void placeEdit1();
+    // The decoded picture for LoadPicture: the prepared one at a slideshow tick, otherwise
+    // decoded on a worker while the windows keep painting (at a tick without one: right here).
+    QImage decodeForLoad(const QString &path);
+    // Puts a picture on a material and counts the change, so that a handler which waited for its
+    // decode can tell that a picture that came later is already on.
+    void putPicture(platform::scene::Material &material, const QImage &picture);
+    quint64 pictureChanges(const platform::scene::Material *material) const { return m_pictureChanges.value(material); }
 
     platform::view3d::SceneView *m_view = nullptr;
+    struct PreparedPicture
+    {
+        QString path;
+        std::shared_future<QImage> picture;
+    };
+    PreparedPicture m_nextPicture;
+    bool m_inSlideshowTick = false;
+    QHash<const platform::scene::Material *, quint64> m_pictureChanges;
 };
 
 extern TGlintwave1 *Glintwave1;

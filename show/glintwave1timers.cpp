@@ -13,9 +13,13 @@ void TGlintwave1::Timer1Timer(QObject *)
         CURPATH_CTN = 0;
     CURRENT_PATH = PICTURE_ARR[size_t(CURPATH_CTN)];
     SKIP_FLG = true;
+    m_inSlideshowTick = true;
     LoadPicture(CURRENT_PATH);
+    m_inSlideshowTick = false;
     SKIP_FLG = false;
     ++CURPATH_CTN;
+    // Decoded while this picture is on, so that the next tick changes the texture at once.
+    prepareNextPicture();
 }
 
 void TGlintwave1::Timer2Timer(QObject *)

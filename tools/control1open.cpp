@@ -96,6 +96,7 @@ void TControl1::OpenBtnClick(QObject *)
         if (pictureCount > 0) {
             show.PICTURE_CTN = pictureCount;
             show.CURPATH_CTN = 0;
+            show.prepareNextPicture();
         }
     }
     if (!leftOut.isEmpty())

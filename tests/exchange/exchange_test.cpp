@@ -288,6 +288,29 @@ private Q_SLOTS:
         QCOMPARE(colourOf(show().LightMaterialSource1), QRgb(0xFF000001));
     }
 
+    void aPictureReceivedWhileAnotherDecodesStaysOn()
+    {
+        const auto pngOf = [](QRgb colour) {
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            filled(colour).save(&buffer, "PNG");
+            return png;
+        };
+        show().LightMaterialSource1.setTexture(filled(0xFF000003));
+        {
+            // The second picture arrives while the first decodes: it came later and stays on.
+            testsupport::HeldWorkers held([&] {
+                show().TetheringAppProfile1ResourceReceived(nullptr, {QStringLiteral("Picture"), pngOf(0xFF222222)});
+            });
+            QVERIFY(raisedMessage([&] {
+                        show().TetheringAppProfile1ResourceReceived(nullptr, {QStringLiteral("Picture"), pngOf(0xFF111111)});
+                    }).isEmpty());
+            QVERIFY(held.ran());
+        }
+        QCOMPARE(colourOf(show().LightMaterialSource1), QRgb(0xFF222222));
+    }
+
     void anUndecodableStreamChangesNothing()
     {
         show().LightMaterialSource1.setTexture(filled(0xFF000002));

@@ -11,7 +11,9 @@
 
 #include <QBuffer>
 #include <QGuiApplication>
+#include <QFile>
 #include <QImageWriter>
+#include <QThreadPool>
 #include <QTest>
 #include <QTimer>
 #include <QUdpSocket>
@@ -434,15 +436,95 @@ private Q_SLOTS:
         QCOMPARE(show().Cube1.parent(), &show().Form3D);
     }
 
-    void aLargePictureIsDecodedToTextureSize()
+    void aLargePictureIsDecodedToWhatTheWindowCanShow_data()
     {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<QSize>("texture");
+        QTest::addRow("wide window: its width") << QSize(900, 600) << QSize(900, 225);
+        QTest::addRow("tall window: its height") << QSize(500, 800) << QSize(800, 200);
+        // The largest texture side of the views.
+        QTest::addRow("window larger than a texture") << QSize(2400, 900) << QSize(2048, 512);
+    }
+    void aLargePictureIsDecodedToWhatTheWindowCanShow()
+    {
+        QFETCH(QSize, window);
+        QFETCH(QSize, texture);
         testsupport::Sandbox sandbox;
         QImage big(4000, 1000, QImage::Format_RGB32);
         big.fill(Qt::red);
         const QString path = sandbox.filePath(QStringLiteral("wide.jpg"));
         QVERIFY(big.save(path));
+        show().resize(window);
+        QCOMPARE(show().size(), window);
         show().LoadPicture(path);
-        QCOMPARE(show().LightMaterialSource1.texture().size(), QSize(2048, 512));
+        QCOMPARE(show().LightMaterialSource1.texture().size(), texture);
+    }
+
+    void aSlideshowTickPutsOnThePicturePreparedBeforeIt()
+    {
+        testsupport::Sandbox sandbox;
+        show().PICTURE_ARR[0] = writePicture(sandbox, QStringLiteral("red.png"), 0xFFFF0000);
+        show().PICTURE_ARR[1] = writePicture(sandbox, QStringLiteral("green.png"), 0xFF00FF00);
+        show().PICTURE_CTN = 2;
+        show().CURPATH_CTN = 0;
+        const QImage before = show().LightMaterialSource1.texture();
+        show().prepareNextPicture();
+        QThreadPool::globalInstance()->waitForDone();
+        // Decoded, but the texture changes only at the tick.
+        QCOMPARE(show().LightMaterialSource1.texture(), before);
+        // The tick puts on what was decoded ahead, without reading the file again.
+        QVERIFY(QFile::remove(show().PICTURE_ARR[0]));
+        show().Timer1.fire();
+        QCOMPARE(textureColour(show().LightMaterialSource1), QRgb(0xFFFF0000));
+        QCOMPARE(show().CURRENT_PATH, show().PICTURE_ARR[0]);
+
+        // The tick prepared the next one: it too is on only from its own tick.
+        QThreadPool::globalInstance()->waitForDone();
+        QCOMPARE(textureColour(show().LightMaterialSource1), QRgb(0xFFFF0000));
+        QVERIFY(QFile::remove(show().PICTURE_ARR[1]));
+        show().Timer1.fire();
+        QCOMPARE(textureColour(show().LightMaterialSource1), QRgb(0xFF00FF00));
+        QCOMPARE(show().CURPATH_CTN, 2);
+        QCOMPARE(show().SKIP_FLG, false);
+    }
+
+    void aTickWithAnotherListThanPreparedDecodesItsOwnPicture()
+    {
+        testsupport::Sandbox sandbox;
+        show().PICTURE_ARR[0] = writePicture(sandbox, QStringLiteral("red.png"), 0xFFFF0000);
+        show().PICTURE_ARR[1] = writePicture(sandbox, QStringLiteral("green.png"), 0xFF00FF00);
+        show().PICTURE_CTN = 2;
+        show().CURPATH_CTN = 0;
+        show().prepareNextPicture();
+        // A new list after the decode: its first picture is shown, not the prepared one.
+        show().PICTURE_ARR[0] = writePicture(sandbox, QStringLiteral("blue.png"), 0xFF0000FF);
+        show().Timer1.fire();
+        QCOMPARE(textureColour(show().LightMaterialSource1), QRgb(0xFF0000FF));
+    }
+
+    void aPicturePutOnWhileALoadDecodesStaysOn()
+    {
+        testsupport::Sandbox sandbox;
+        const QString opened = writePicture(sandbox, QStringLiteral("opened.png"), 0xFF0000FF);
+        show().PICTURE_ARR[0] = writePicture(sandbox, QStringLiteral("tick.png"), 0xFFFF0000);
+        show().PICTURE_ARR[1] = show().PICTURE_ARR[0];
+        show().PICTURE_CTN = 2;
+        show().CURPATH_CTN = 0;
+        show().HLDWIDTH = 7;
+        {
+            // The slideshow ticks while the opened picture decodes: the tick's picture came later.
+            testsupport::HeldWorkers held([] { show().Timer1.fire(); });
+            show().LoadPicture(opened);
+            QVERIFY(held.ran());
+        }
+        QCOMPARE(textureColour(show().LightMaterialSource1), QRgb(0xFFFF0000));
+        // The rest of the load still ran: the centre was put in again with the held sizes.
+        QCOMPARE(show().Cube1.width(), 7.0f);
+        QCOMPARE(show().SHAPE_FLG, 0);
+
+        // Without a tick meanwhile the opened picture goes on.
+        show().LoadPicture(opened);
+        QCOMPARE(textureColour(show().LightMaterialSource1), QRgb(0xFF0000FF));
     }
 
     void aPictureIsTurnedAsItsExifDataSays()

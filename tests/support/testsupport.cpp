@@ -6,12 +6,47 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <QThread>
 #include <QTimer>
+#include <memory>
 
 namespace testsupport {
 
 Sandbox::Sandbox() = default;
+
+struct HeldWorkers::Gate
+{
+    std::shared_ptr<QSemaphore> open = std::make_shared<QSemaphore>();
+    // Ends the pending call when the holder goes first.
+    QObject context;
+};
+
+HeldWorkers::HeldWorkers(std::function<void()> during)
+    : m_gate(new Gate), m_savedThreads(QThreadPool::globalInstance()->maxThreadCount())
+{
+    QThreadPool *pool = QThreadPool::globalInstance();
+    pool->waitForDone();
+    pool->setMaxThreadCount(1);
+    pool->start([open = m_gate->open] { open->acquire(); });
+    QTimer::singleShot(0, &m_gate->context, [this, during = std::move(during), open = m_gate->open] {
+        // Let go first: `during` may wait for work of its own.
+        open->release();
+        during();
+        m_ran = true;
+    });
+}
+
+HeldWorkers::~HeldWorkers()
+{
+    if (!m_ran)
+        m_gate->open->release();
+    QThreadPool *pool = QThreadPool::globalInstance();
+    pool->waitForDone();
+    pool->setMaxThreadCount(m_savedThreads);
+    delete m_gate;
+}
 
 struct LoopLatencyProbe::Ticker
 {

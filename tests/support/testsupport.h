@@ -36,6 +36,25 @@ private:
     int m_ticks = 0;
 };
 
+// Keeps the global pool's work from starting until the event loop next runs (inside the wait of the
+// step under test) and runs `during` there: between the start of that step's worker and its end
+// being seen by the waiting step.
+class HeldWorkers
+{
+public:
+    explicit HeldWorkers(std::function<void()> during);
+    ~HeldWorkers();
+    HeldWorkers(const HeldWorkers &) = delete;
+    HeldWorkers &operator=(const HeldWorkers &) = delete;
+    bool ran() const { return m_ran; }
+
+private:
+    struct Gate;
+    Gate *m_gate;
+    int m_savedThreads;
+    bool m_ran = false;
+};
+
 // Spins the event loop until `done` holds or `timeoutMs` (scaled as below) passes; returns
 // whether it held.
 bool waitUntil(const std::function<bool()> &done, int timeoutMs = 10000);

@@ -22,31 +22,25 @@ void TGlintwave1::TetheringAppProfile1ResourceReceived(QObject *, const platform
         if (!centre)
             throw platform::core::PlatformError(QStringLiteral("Argument out of range"));
 
+        // As designed, the cube and the sphere are recognised by their names and the other five
+        // as objects; any node named "Cube1" in the centre takes the cube's picture.
         QList<platform::scene::Material *> targets;
-        if (centre->name() == QLatin1String("Cube1"))
-            targets = {&LightMaterialSource1};
-        if (centre->name() == QLatin1String("Sphere1"))
-            targets = {&LightMaterialSource2};
-        if (centre == &RoundCube1)
-            targets = {&LightMaterialSource4};
-        if (centre == &Cone1)
-            targets = {&LightMaterialSource3};
-        if (centre == &Plane1)
-            targets = {&LightMaterialSource5};
-        if (centre == &Disk1)
-            targets = {&LightMaterialSource6};
+        for (const ShapeEntry &entry : shapeTable()) {
+            const bool byName = entry.shape == &Cube1 || entry.shape == &Sphere1;
+            if (byName ? centre->name() == entry.shape->name() : centre == entry.shape)
+                targets = {entry.material};
+        }
+        // The text's shaft and back share the sphere's and the cone's materials; all three take it.
         if (centre == &Text3D1)
-            targets = {&LightMaterialSource7, &LightMaterialSource2, &LightMaterialSource3};
+            targets += {Text3D1.shaftMaterial(), Text3D1.backMaterial()};
         return targets;
     };
 
     // An undecodable stream raises before any texture changes; the component drops the error.
     if (!centreTargets().isEmpty()) {
         QHash<const platform::scene::Material *, quint64> before;
-        for (const platform::scene::Material *material : {&LightMaterialSource1, &LightMaterialSource2, &LightMaterialSource3,
-                                                          &LightMaterialSource4, &LightMaterialSource5, &LightMaterialSource6,
-                                                          &LightMaterialSource7})
-            before.insert(material, pictureChanges(material));
+        for (const ShapeEntry &entry : shapeTable())
+            before.insert(entry.material, pictureChanges(entry.material));
         // Decoded on a worker while the show keeps turning; this handler also runs during other
         // waits, and another picture may arrive and be put on while this one decodes.
         const QByteArray bytes = AResource.bytes;

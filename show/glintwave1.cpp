@@ -91,39 +91,15 @@ void TGlintwave1::buildScene()
     Layer3D4.setResolution(50);
     Layer3D4.setStyleLookup(QStringLiteral("backgroundstyle"));
 
-    Material *materials[] = {&LightMaterialSource1, &LightMaterialSource2, &LightMaterialSource3,
-                             &LightMaterialSource4, &LightMaterialSource5, &LightMaterialSource6,
-                             &LightMaterialSource7};
-    for (int i = 0; i < 7; ++i) {
-        materials[i]->setColours(0xFFFFFFFF, 0xFF000000, 0x00000000, 0xFF606060, 30);
-        materials[i]->setTexture(QImage(QStringLiteral(":/pictures/picture%1.png").arg(i + 1)));
+    for (const ShapeEntry &entry : m_shapes) {
+        entry.material->setColours(0xFFFFFFFF, 0xFF000000, 0x00000000, 0xFF606060, 30);
+        entry.material->setTexture(QImage(QStringLiteral(":/pictures/picture%1.png").arg(entry.defaultPicture)));
+        entry.shape->setParent(&Form3D);
+        entry.shape->setMaterial(entry.material);
+        entry.shape->setTwoSided(true);
+        entry.shape->setPosition(QVector3D(entry.rowX, kRowY, 0));
+        entry.shape->setOnDblClick([this, handler = entry.dblClick] { (this->*handler)(nullptr); });
     }
-
-    struct DesignShape
-    {
-        Shape &shape;
-        Material &material;
-        float x;
-    };
-    const DesignShape shapes[] = {
-        {Cone1, LightMaterialSource3, -3},   {Cube1, LightMaterialSource1, -9.8f},
-        {Disk1, LightMaterialSource6, 6},    {Plane1, LightMaterialSource5, 3},
-        {RoundCube1, LightMaterialSource4, 0}, {Sphere1, LightMaterialSource2, -6.52f},
-        {Text3D1, LightMaterialSource7, 9},
-    };
-    for (const DesignShape &s : shapes) {
-        s.shape.setParent(&Form3D);
-        s.shape.setMaterial(&s.material);
-        s.shape.setTwoSided(true);
-        s.shape.setPosition(QVector3D(s.x, 8.33f, 0));
-    }
-    Cube1.setOnDblClick([this] { Cube1DblClick(nullptr); });
-    Sphere1.setOnDblClick([this] { Sphere1DblClick(nullptr); });
-    Cone1.setOnDblClick([this] { Cone1DblClick(nullptr); });
-    RoundCube1.setOnDblClick([this] { RoundCube1DblClick(nullptr); });
-    Disk1.setOnDblClick([this] { Disk1DblClick(nullptr); });
-    Plane1.setOnDblClick([this] { Plane1DblClick(nullptr); });
-    Text3D1.setOnDblClick([this] { Text3D1DblClick(nullptr); });
     Text3D1.setText(QStringLiteral("ABC"));
     Text3D1.setDepth(0.3f);
     Text3D1.setRotationAngle(QVector3D(0, 352.6909f, 4.4126f));

@@ -104,6 +104,26 @@ public:
     void SetLights();
     void Edit1Change(QObject *Sender);
 
+    // One of the seven shapes of the row: everything that placing, loading, sending, receiving
+    // and sizing need to know of it.
+    struct ShapeEntry
+    {
+        platform::scene::Shape *shape;
+        // What SHAPE_FLG holds while the shape is in the centre.
+        int number;
+        // Where pictures go while the shape is in the centre.
+        platform::scene::Material *material;
+        // The default picture of that material, ":/pictures/picture<n>.png".
+        int defaultPicture;
+        float rowX;
+        void (TGlintwave1::*dblClick)(QObject *Sender);
+    };
+    // The seven shapes, in the row's order from left to right.
+    const std::array<ShapeEntry, 7> &shapeTable() const { return m_shapes; }
+    // The entry of the shape with this number, or of this scene node; nullptr for none.
+    const ShapeEntry *shapeNumbered(int shapeNumber) const;
+    const ShapeEntry *shapeEntryOf(const platform::scene::SceneNode *node) const;
+
     // The material that pictures go onto while the shape with this number is in the centre.
     platform::scene::Material *materialOfShape(int shapeNumber);
 
@@ -136,6 +156,9 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // Where the row of shapes stands.
+    static constexpr float kRowY = 8.33f;
+
     void buildScene();
     // Gives the tethering components their settings and binds their events; defined under exchange/.
     void bindExchange();
@@ -158,6 +181,17 @@ private:
     PreparedPicture m_nextPicture;
     bool m_inSlideshowTick = false;
     QHash<const platform::scene::Material *, quint64> m_pictureChanges;
+
+    // After the shapes and materials it names.
+    const std::array<ShapeEntry, 7> m_shapes{{
+        {&Cube1, 0, &LightMaterialSource1, 1, -9.8f, &TGlintwave1::Cube1DblClick},
+        {&Sphere1, 1, &LightMaterialSource2, 2, -6.52f, &TGlintwave1::Sphere1DblClick},
+        {&Cone1, 2, &LightMaterialSource3, 3, -3, &TGlintwave1::Cone1DblClick},
+        {&RoundCube1, 3, &LightMaterialSource4, 4, 0, &TGlintwave1::RoundCube1DblClick},
+        {&Plane1, 6, &LightMaterialSource5, 5, 3, &TGlintwave1::Plane1DblClick},
+        {&Disk1, 4, &LightMaterialSource6, 6, 6, &TGlintwave1::Disk1DblClick},
+        {&Text3D1, 5, &LightMaterialSource7, 7, 9, &TGlintwave1::Text3D1DblClick},
+    }};
 };
 
 extern TGlintwave1 *Glintwave1;

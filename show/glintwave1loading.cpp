@@ -11,16 +11,8 @@
 
 platform::scene::Material *TGlintwave1::materialOfShape(int shapeNumber)
 {
-    switch (shapeNumber) {
-    case 0: return &LightMaterialSource1;
-    case 1: return &LightMaterialSource2;
-    case 2: return &LightMaterialSource3;
-    case 3: return &LightMaterialSource4;
-    case 4: return &LightMaterialSource6;
-    case 5: return &LightMaterialSource7;
-    case 6: return &LightMaterialSource5;
-    default: return nullptr;
-    }
+    const ShapeEntry *entry = shapeNumbered(shapeNumber);
+    return entry ? entry->material : nullptr;
 }
 
 void TGlintwave1::LoadPicture(const QString &WrkPath)
@@ -36,16 +28,9 @@ void TGlintwave1::LoadPicture(const QString &WrkPath)
                 putPicture(*material, picture);
         }
 
-        using Handler = void (TGlintwave1::*)(QObject *);
-        const std::pair<platform::scene::Shape *, Handler> shapes[] = {
-            {&Cube1, &TGlintwave1::Cube1DblClick},       {&Sphere1, &TGlintwave1::Sphere1DblClick},
-            {&Cone1, &TGlintwave1::Cone1DblClick},       {&RoundCube1, &TGlintwave1::RoundCube1DblClick},
-            {&Plane1, &TGlintwave1::Plane1DblClick},     {&Disk1, &TGlintwave1::Disk1DblClick},
-            {&Text3D1, &TGlintwave1::Text3D1DblClick},
-        };
-        for (const auto &[shape, handler] : shapes) {
-            if (shape->tag() == 1) {
-                (this->*handler)(nullptr);
+        for (const ShapeEntry &entry : m_shapes) {
+            if (entry.shape->tag() == 1) {
+                (this->*entry.dblClick)(nullptr);
                 return;
             }
         }

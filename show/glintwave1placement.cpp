@@ -4,33 +4,42 @@
 
 namespace {
 
-constexpr float kRowY = 8.33f;
 constexpr float kCentreZ = 2.5f;
 
 } // namespace
 
 void TGlintwave1::ReSetParents()
 {
-    struct RowPlace
-    {
-        platform::scene::Shape &shape;
-        float x;
-    };
-    const RowPlace row[] = {{Cube1, -9.8f}, {Sphere1, -6.52f}, {Cone1, -3}, {RoundCube1, 0},
-                            {Plane1, 3},    {Disk1, 6},        {Text3D1, 9}};
-    for (const RowPlace &place : row) {
-        place.shape.setParent(&Form3D);
-        place.shape.setDepth(1);
-        place.shape.setHeight(1);
-        place.shape.setWidth(1);
-        place.shape.setPositionX(place.x);
-        place.shape.setPositionY(kRowY);
-        place.shape.setPositionZ(0);
-        place.shape.setTag(0);
+    for (const ShapeEntry &entry : m_shapes) {
+        platform::scene::Shape &shape = *entry.shape;
+        shape.setParent(&Form3D);
+        shape.setDepth(1);
+        shape.setHeight(1);
+        shape.setWidth(1);
+        shape.setPositionX(entry.rowX);
+        shape.setPositionY(kRowY);
+        shape.setPositionZ(0);
+        shape.setTag(0);
     }
-    for (const RowPlace &place : row)
-        place.shape.repaint();
+    for (const ShapeEntry &entry : m_shapes)
+        entry.shape->repaint();
     FloatAnimation1.setEnabled(true);
+}
+
+const TGlintwave1::ShapeEntry *TGlintwave1::shapeNumbered(int shapeNumber) const
+{
+    for (const ShapeEntry &entry : m_shapes)
+        if (entry.number == shapeNumber)
+            return &entry;
+    return nullptr;
+}
+
+const TGlintwave1::ShapeEntry *TGlintwave1::shapeEntryOf(const platform::scene::SceneNode *node) const
+{
+    for (const ShapeEntry &entry : m_shapes)
+        if (entry.shape == node)
+            return &entry;
+    return nullptr;
 }
 
 void TGlintwave1::placeInCentre(platform::scene::Shape &shape, int shapeNumber)

@@ -63,15 +63,10 @@ void TControl1::TrackBar1Change(QObject *)
     if (show.Layer3D3.childrenCount() < 3)
         return;
     // The centre shape follows the layer's style object and the centre animation.
-    const platform::scene::SceneNode *centreChild = show.Layer3D3.child(2);
-    for (platform::scene::Shape *shape : {&show.Cube1, &show.Sphere1, &show.RoundCube1, &show.Cone1, &show.Plane1,
-                                          &show.Disk1, static_cast<platform::scene::Shape *>(&show.Text3D1)}) {
-        if (shape == centreChild) {
-            shape->setDepth(TrackBar1->value());
-            shape->setHeight(TrackBar2->value());
-            shape->setWidth(TrackBar3->value());
-            break;
-        }
+    if (const TGlintwave1::ShapeEntry *centre = show.shapeEntryOf(show.Layer3D3.child(2))) {
+        centre->shape->setDepth(TrackBar1->value());
+        centre->shape->setHeight(TrackBar2->value());
+        centre->shape->setWidth(TrackBar3->value());
     }
     show.HLDDEPTH = TrackBar1->value();
     show.HLDHEIGHT = TrackBar2->value();

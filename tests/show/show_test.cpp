@@ -35,10 +35,9 @@ TGlintwave1 &show()
 
 Shape &shapeNamed(const QString &name)
 {
-    for (Shape *shape : {&show().Cube1, &show().Sphere1, &show().Cone1, &show().RoundCube1, &show().Plane1,
-                         &show().Disk1, static_cast<Shape *>(&show().Text3D1)})
-        if (shape->name() == name)
-            return *shape;
+    for (const TGlintwave1::ShapeEntry &entry : show().shapeTable())
+        if (entry.shape->name() == name)
+            return *entry.shape;
     qFatal("no shape %s", qPrintable(name));
 }
 
@@ -191,8 +190,8 @@ private Q_SLOTS:
         QCOMPARE(show().SKIP_FLG, false);
         // Everything else stands in the row, 1 x 1 x 1 apart from the flat sizes, with tag 0.
         int inCentre = 0;
-        for (Shape *other : {&show().Cube1, &show().Sphere1, &show().Cone1, &show().RoundCube1, &show().Plane1,
-                             &show().Disk1, static_cast<Shape *>(&show().Text3D1)}) {
+        for (const TGlintwave1::ShapeEntry &entry : show().shapeTable()) {
+            Shape *other = entry.shape;
             if (other->tag() == 1)
                 ++inCentre;
             if (other == &shape)

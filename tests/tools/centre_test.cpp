@@ -35,11 +35,9 @@ PlaceHandler placeHandler(const QString &shape)
 platform::scene::Shape &shapeNamed(const QString &name)
 {
     TGlintwave1 &show = *Glintwave1;
-    for (platform::scene::Shape *shape : {&show.Cube1, &show.Sphere1, &show.RoundCube1, &show.Cone1, &show.Plane1,
-                                          &show.Disk1, static_cast<platform::scene::Shape *>(&show.Text3D1)}) {
-        if (shape->name() == name)
-            return *shape;
-    }
+    for (const TGlintwave1::ShapeEntry &entry : show.shapeTable())
+        if (entry.shape->name() == name)
+            return *entry.shape;
     return show.Cube1;
 }
 

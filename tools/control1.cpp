@@ -162,20 +162,18 @@ void TControl1::buildSizesAndButtons()
         *bars[i] = bar;
     }
 
-    SpinBox1 = new platform::controls::SpinBox(this);
-    SpinBox1->setObjectName(QStringLiteral("SpinBox1"));
-    SpinBox1->setRange(1, 60);
-    SpinBox1->setValue(5);
-    SpinBox1->setGeometry(4, 577, 93, 22);
-    SpinBox1->setToolTip(QStringLiteral("Select Animation Duration"));
-    setOpacity(SpinBox1, 0.8);
-    SpinBox2 = new platform::controls::SpinBox(this);
-    SpinBox2->setObjectName(QStringLiteral("SpinBox2"));
-    SpinBox2->setRange(1, 360);
-    SpinBox2->setValue(5);
-    SpinBox2->setGeometry(120, 576, 80, 22);
-    SpinBox2->setToolTip(QStringLiteral("Select Photo Display Duration Time"));
-    setOpacity(SpinBox2, 0.8);
+    const auto spinBox = [this](const char *name, int maximum, QRect place, const char *hint) {
+        auto *spin = new platform::controls::SpinBox(this);
+        spin->setObjectName(QLatin1String(name));
+        spin->setRange(1, maximum);
+        spin->setValue(5);
+        spin->setGeometry(place);
+        spin->setToolTip(QLatin1String(hint));
+        setOpacity(spin, 0.8);
+        return spin;
+    };
+    SpinBox1 = spinBox("SpinBox1", 60, QRect(4, 577, 93, 22), "Select Animation Duration");
+    SpinBox2 = spinBox("SpinBox2", 360, QRect(120, 576, 80, 22), "Select Photo Display Duration Time");
     anchor(SpinBox2, Qt::TopEdge | Qt::RightEdge);
 
     struct ButtonDesign

@@ -105,20 +105,28 @@ bool isRestartOrStuffing(uchar marker)
 
 // libjpeg makes up the rest of a JPEG that ends early as grey and only warns; walks the markers
 // and the scan data to see whether the end-of-image marker is there.
+// Reads on to the next marker, as libjpeg does: past stray bytes to an 0xFF and past the fill
+// bytes that lead the marker; `byte` then holds the marker.
+bool nextMarker(ByteStream &in, uchar &byte)
+{
+    do {
+        if (!in.get(byte))
+            return false;
+    } while (byte != 0xFF);
+    do {
+        if (!in.get(byte))
+            return false;
+    } while (byte == 0xFF);
+    return true;
+}
+
 bool jpegReachesItsEnd(ByteStream &in)
 {
     in.skip(2);
     uchar byte = 0;
     for (;;) {
-        // Like libjpeg, skip stray bytes before a marker and the fill bytes that lead it.
-        do {
-            if (!in.get(byte))
-                return false;
-        } while (byte != 0xFF);
-        do {
-            if (!in.get(byte))
-                return false;
-        } while (byte == 0xFF);
+        if (!nextMarker(in, byte))
+            return false;
         for (;;) {
             const uchar marker = byte;
             if (marker == 0xD9)
@@ -132,14 +140,8 @@ bool jpegReachesItsEnd(ByteStream &in)
                 break;
             // Scan data runs up to the next marker that is neither a restart nor a stuffed 0xFF.
             do {
-                do {
-                    if (!in.get(byte))
-                        return false;
-                } while (byte != 0xFF);
-                do {
-                    if (!in.get(byte))
-                        return false;
-                } while (byte == 0xFF);
+                if (!nextMarker(in, byte))
+                    return false;
             } while (isRestartOrStuffing(byte));
         }
     }

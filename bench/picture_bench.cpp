@@ -3,8 +3,8 @@
 // Qt's default).
 // The photo is the JPEG that GLINT_BENCH_PHOTO names (scripts/bench makes one), otherwise a
 // photo-like picture made here: a synthetic gradient decodes several times faster than a photo.
-#include "platform/scene/pictureencoder.h"
 #include "platform/scene/picturedecoder.h"
+#include "platform/scene/pictureencoder.h"
 
 #include <QHash>
 #include <QImage>
@@ -82,7 +82,10 @@ void decodeToSide(benchmark::State &state)
         benchmark::DoNotOptimize(picture.constBits());
     }
 }
-BENCHMARK(decodeToSide)->Arg(ShowWindowSide)->Arg(platform::scene::PictureDecoder::MaxTextureSide)->Unit(benchmark::kMillisecond);
+BENCHMARK(decodeToSide)
+    ->Arg(ShowWindowSide)
+    ->Arg(platform::scene::PictureDecoder::MaxTextureSide)
+    ->Unit(benchmark::kMillisecond);
 
 void decodeWhole(benchmark::State &state)
 {
@@ -114,7 +117,10 @@ void encodePngAtTheLevelUsed(benchmark::State &state)
         state.counters["bytes"] = double(stream.size());
     }
 }
-BENCHMARK(encodePngAtTheLevelUsed)->Arg(ShowWindowSide)->Arg(platform::scene::PictureDecoder::MaxTextureSide)->Unit(benchmark::kMillisecond);
+BENCHMARK(encodePngAtTheLevelUsed)
+    ->Arg(ShowWindowSide)
+    ->Arg(platform::scene::PictureDecoder::MaxTextureSide)
+    ->Unit(benchmark::kMillisecond);
 
 // Qt's quality 80 to 89 is zlib level 1; -1 leaves Qt's default (zlib's 6).
 void encodePngAtQtsDefault(benchmark::State &state)
@@ -126,6 +132,9 @@ void encodePngAtQtsDefault(benchmark::State &state)
         state.counters["bytes"] = double(stream.size());
     }
 }
-BENCHMARK(encodePngAtQtsDefault)->Arg(ShowWindowSide)->Arg(platform::scene::PictureDecoder::MaxTextureSide)->Unit(benchmark::kMillisecond);
+BENCHMARK(encodePngAtQtsDefault)
+    ->Arg(ShowWindowSide)
+    ->Arg(platform::scene::PictureDecoder::MaxTextureSide)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -5,7 +5,6 @@
 #include "platform/scene/picturedecoder.h"
 #include "platform/view3d/sceneview.h"
 
-
 namespace {
 
 bool equalIgnoringAsciiCase(const QString &a, const QString &b)

@@ -98,7 +98,8 @@ QStringList UrlListFile::parse(const QByteArray &data, Encoding &found)
     }
     found = mark->encoding;
     // The mark is already skipped; a second one is text like any other character.
-    QStringDecoder decoder(mark->converter, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    QStringDecoder decoder(mark->converter,
+                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
     QString text = decoder.decode(data.mid(skip));
     const qsizetype end = text.indexOf(QChar(u'\0'));
     if (end >= 0)

@@ -31,7 +31,8 @@ void TGlintwave1::SendPicture()
 
     platform::core::logStep("encoded", QString::number(stream.size()));
     const platform::tethering::ProfileInfo &remote = SetSend1->peerProfile(selected);
-    const QString description = QStringLiteral("Picture") + SetSend1->CMBUSERS->itemText(selected) + QLatin1Char('|') + CURRENT_PATH;
+    const QString description =
+        QStringLiteral("Picture") + SetSend1->CMBUSERS->itemText(selected) + QLatin1Char('|') + CURRENT_PATH;
     // A picture that did not arrive must not look sent: the dialog stays open with the reason.
     if (!TetheringAppProfile1.sendStream(remote, description, stream))
         throw platform::core::PlatformError(

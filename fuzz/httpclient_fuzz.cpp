@@ -54,7 +54,8 @@ void serve(const QList<QByteArray> &answers)
             request.append(chunk, got);
         }
         for (qsizetype sent = 0; sent < answer.size();) {
-            const ssize_t put = ::send(connection, answer.constData() + sent, size_t(answer.size() - sent), MSG_NOSIGNAL);
+            const ssize_t put =
+                ::send(connection, answer.constData() + sent, size_t(answer.size() - sent), MSG_NOSIGNAL);
             if (put <= 0)
                 break;
             sent += put;
@@ -87,8 +88,8 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
-    if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr *>(&address), length) != 0
-        || ::listen(listener, 8) != 0 || ::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+    if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr *>(&address), length) != 0 ||
+        ::listen(listener, 8) != 0 || ::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length) != 0)
         std::abort();
     url = QStringLiteral("http://127.0.0.1:%1/picture.jpg").arg(ntohs(address.sin_port));
     return 0;

@@ -20,8 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
     try {
         const QImage picture = PictureDecoder::decode(bytes, QStringLiteral("fuzz input"));
-        if (picture.isNull() || picture.width() > PictureDecoder::MaxTextureSide
-            || picture.height() > PictureDecoder::MaxTextureSide)
+        if (picture.isNull() || picture.width() > PictureDecoder::MaxTextureSide ||
+            picture.height() > PictureDecoder::MaxTextureSide)
             std::abort();
     } catch (const platform::core::PlatformError &) {
     }

@@ -19,10 +19,10 @@ void check(bool holds)
         std::abort();
 }
 
-const QSet<MessageKind> kEveryKind{MessageKind::Discover,        MessageKind::Announce,      MessageKind::Pair,
-                                   MessageKind::PairReply,       MessageKind::ProfilesRequest, MessageKind::ProfilesReply,
-                                   MessageKind::Connect,         MessageKind::Ack,           MessageKind::Resource,
-                                   MessageKind::Shutdown};
+const QSet<MessageKind> kEveryKind{
+    MessageKind::Discover,        MessageKind::Announce,      MessageKind::Pair,    MessageKind::PairReply,
+    MessageKind::ProfilesRequest, MessageKind::ProfilesReply, MessageKind::Connect, MessageKind::Ack,
+    MessageKind::Resource,        MessageKind::Shutdown};
 
 } // namespace
 
@@ -62,8 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         again.setGate([](const WireMessage &, qint64) { return QString(); });
         check(again.append(message.encode()) == WireReader::State::Done);
         const WireMessage copy = again.take();
-        check(copy.kind() == message.kind() && copy.payload() == message.payload()
-              && copy.profiles() == message.profiles());
+        check(copy.kind() == message.kind() && copy.payload() == message.payload() &&
+              copy.profiles() == message.profiles());
         for (const char *key : {"manager", "text", "password", "status", "profile", "hint", "error"})
             check(copy.text(key) == message.text(key));
         check(copy.port("port") == message.port("port") && copy.flag("ok") == message.flag("ok"));

@@ -13,12 +13,9 @@ TGlintwave1 *Glintwave1 = nullptr;
 
 namespace {
 
-using platform::scene::Material;
-using platform::scene::Shape;
-
-const QString kPictureFilter = QStringLiteral(
-    "Bitmap | *.bmp;|Icon | *.ico;|Jpg | *.jpg;|Jpeg | *.jpeg;|Png | *.png;|Gif | *.gif;|Tif | *.tif;"
-    "|Wmp | *.wmp;|All Picture Files | *.bmp;*.ico;*.jpg;*.jpeg;*.png;*.gif;*.tif;*.wmp");
+const QString kPictureFilter =
+    QStringLiteral("Bitmap | *.bmp;|Icon | *.ico;|Jpg | *.jpg;|Jpeg | *.jpeg;|Png | *.png;|Gif | *.gif;|Tif | *.tif;"
+                   "|Wmp | *.wmp;|All Picture Files | *.bmp;*.ico;*.jpg;*.jpeg;*.png;*.gif;*.tif;*.wmp");
 const QString kMusicFilter = QStringLiteral(
     "MP3 | *.mp3;|WMA | *.wma;|MID | *.mid;|RMI | *.rmi;|WAV | *.wav;"
     "|All Audio Files | *.wma;*.mid;*.rmi;*.wav;*.mp3;*.mp4"

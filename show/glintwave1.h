@@ -141,10 +141,10 @@ public:
     void FindList();
     void RefreshList();
     void SendPicture();
-    void TethMangr1EndManagersDiscovery(QObject *Sender,
-                                        const platform::tethering::InfoList<platform::tethering::ManagerInfo> &ARemoteManagers);
-    void TethMangr1EndProfilesDiscovery(QObject *Sender,
-                                        const platform::tethering::InfoList<platform::tethering::ProfileInfo> &ARemoteProfiles);
+    void TethMangr1EndManagersDiscovery(
+        QObject *Sender, const platform::tethering::InfoList<platform::tethering::ManagerInfo> &ARemoteManagers);
+    void TethMangr1EndProfilesDiscovery(
+        QObject *Sender, const platform::tethering::InfoList<platform::tethering::ProfileInfo> &ARemoteProfiles);
     void TethMangr1RemoteManagerShutdown(QObject *Sender, const QString &AManagerIdentifier);
     void TethMangr1RequestManagerPassword(QObject *Sender, const QString &ARemoteIdentifier, QString &Password);
     void TetheringAppProfile1ResourceReceived(QObject *Sender, const platform::tethering::Resource &AResource);

@@ -88,7 +88,8 @@ void TGlintwave1::putPicture(platform::scene::Material &material, const QImage &
 {
     material.setTexture(picture);
     ++m_pictureChanges[&material];
-    platform::core::logStep("put", QStringLiteral("%1 %2x%3").arg(material.objectName()).arg(picture.width()).arg(picture.height()));
+    platform::core::logStep(
+        "put", QStringLiteral("%1 %2x%3").arg(material.objectName()).arg(picture.width()).arg(picture.height()));
 }
 
 int TGlintwave1::InStrRev(const QString &WrkString, QChar WrkChar)

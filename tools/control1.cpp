@@ -91,9 +91,8 @@ void TControl1::buildLists()
     ListBox1->setGeometry(10, 101, 191, 113);
     ListBox1->addItems({QStringLiteral("Height"), QStringLiteral("Position.X"), QStringLiteral("Position.Y"),
                         QStringLiteral("Position.Z"), QStringLiteral("RotationAngle.X"),
-                        QStringLiteral("RotationAngle.Y"), QStringLiteral("RotationAngle.Z"),
-                        QStringLiteral("Scale.X"), QStringLiteral("Scale.Y"), QStringLiteral("Scale.Z"),
-                        QStringLiteral("Width")});
+                        QStringLiteral("RotationAngle.Y"), QStringLiteral("RotationAngle.Z"), QStringLiteral("Scale.X"),
+                        QStringLiteral("Scale.Y"), QStringLiteral("Scale.Z"), QStringLiteral("Width")});
     ListBox1->setItemIndex(5);
     ListBox1->setToolTip(QStringLiteral("Select Object Movement"));
     setOpacity(ListBox1, 0.8);
@@ -206,10 +205,14 @@ void TControl1::buildSizesAndButtons()
 void TControl1::bindHandlers()
 {
     const std::pair<SpeedButton *, void (TControl1::*)(QObject *)> arrows[] = {
-        {SBUp, &TControl1::SBUpClick},           {SBDown, &TControl1::SBDownClick},
-        {SBLeft, &TControl1::SBLeftClick},       {SBRight, &TControl1::SBRightClick},
-        {ROTATEUP, &TControl1::ROTATEUPClick},   {ROTATEDOWN, &TControl1::ROTATEDOWNClick},
-        {ROTATELEFT, &TControl1::ROTATELEFTClick}, {ROTATERIGHT, &TControl1::ROTATERIGHTClick},
+        {SBUp, &TControl1::SBUpClick},
+        {SBDown, &TControl1::SBDownClick},
+        {SBLeft, &TControl1::SBLeftClick},
+        {SBRight, &TControl1::SBRightClick},
+        {ROTATEUP, &TControl1::ROTATEUPClick},
+        {ROTATEDOWN, &TControl1::ROTATEDOWNClick},
+        {ROTATELEFT, &TControl1::ROTATELEFTClick},
+        {ROTATERIGHT, &TControl1::ROTATERIGHTClick},
     };
     for (const auto &[button, handler] : arrows)
         button->setOnClick([this, handler = handler] { (this->*handler)(nullptr); });
@@ -255,8 +258,8 @@ void TControl1::ColorQuad1Click(QObject *)
 void TControl1::FormResize(QObject *)
 {
     const float w = float(width() - 35);
-    for (QWidget *control : {static_cast<QWidget *>(ListBox1), static_cast<QWidget *>(ListBox2),
-                             static_cast<QWidget *>(GRPCOLOR), static_cast<QWidget *>(TrackBar1),
-                             static_cast<QWidget *>(TrackBar2), static_cast<QWidget *>(TrackBar3)})
+    for (QWidget *control :
+         {static_cast<QWidget *>(ListBox1), static_cast<QWidget *>(ListBox2), static_cast<QWidget *>(GRPCOLOR),
+          static_cast<QWidget *>(TrackBar1), static_cast<QWidget *>(TrackBar2), static_cast<QWidget *>(TrackBar3)})
         control->resize(int(w), control->height());
 }

@@ -12,10 +12,10 @@ using platform::scene::TInterpolationType;
 
 // The curve of each position of the interpolation list, in the list's order.
 constexpr TInterpolationType kCurveOfItem[] = {
-    TInterpolationType::Linear,   TInterpolationType::Cubic,     TInterpolationType::Back,
-    TInterpolationType::Bounce,   TInterpolationType::Circular,  TInterpolationType::Elastic,
-    TInterpolationType::Exponential, TInterpolationType::Quadratic, TInterpolationType::Quartic,
-    TInterpolationType::Quintic,  TInterpolationType::Sinusoidal,
+    TInterpolationType::Linear,      TInterpolationType::Cubic,      TInterpolationType::Back,
+    TInterpolationType::Bounce,      TInterpolationType::Circular,   TInterpolationType::Elastic,
+    TInterpolationType::Exponential, TInterpolationType::Quadratic,  TInterpolationType::Quartic,
+    TInterpolationType::Quintic,     TInterpolationType::Sinusoidal,
 };
 
 } // namespace

@@ -37,8 +37,7 @@ bool TControl1::isMusicFile(const QString &path)
     // The last "." of the whole path counts, even one in a folder name.
     const int dot = Glintwave1->InStrRev(path, QLatin1Char('.'));
     const QString extension = dot > 0 ? asciiLower(path.mid(dot)) : QString();
-    return std::find(std::begin(kMusicExtensions), std::end(kMusicExtensions), extension) !=
-           std::end(kMusicExtensions);
+    return std::find(std::begin(kMusicExtensions), std::end(kMusicExtensions), extension) != std::end(kMusicExtensions);
 }
 
 void TControl1::OpenBtnClick(QObject *)

@@ -5,8 +5,8 @@
 #include "tools/helppages.h"
 
 #include <QFile>
-#include <QWindow>
 #include <QVBoxLayout>
+#include <QWindow>
 
 THelpWin1 *HelpWin1 = nullptr;
 

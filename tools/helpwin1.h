@@ -1,8 +1,8 @@
 // The help window: a fixed, editable help text that grows with every click on it.
 #pragma once
 
-#include "platform/core/form.h"
 #include "platform/controls/memo.h"
+#include "platform/core/form.h"
 
 class THelpWin1 : public platform::core::Form
 {

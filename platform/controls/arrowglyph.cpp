@@ -11,14 +11,10 @@ namespace {
 qreal turnFromRight(ArrowGlyph glyph)
 {
     switch (glyph) {
-    case ArrowGlyph::Down:
-        return 90;
-    case ArrowGlyph::Left:
-        return 180;
-    case ArrowGlyph::Up:
-        return 270;
-    default:
-        return 0;
+    case ArrowGlyph::Down: return 90;
+    case ArrowGlyph::Left: return 180;
+    case ArrowGlyph::Up: return 270;
+    default: return 0;
     }
 }
 

@@ -10,7 +10,7 @@ class ColorBox : public QWidget
 {
     Q_OBJECT
 
-  public:
+public:
     explicit ColorBox(QWidget *parent = nullptr);
 
     QRgb color() const { return m_color; }
@@ -18,10 +18,10 @@ class ColorBox : public QWidget
 
     QSize sizeHint() const override;
 
-  protected:
+protected:
     void paintEvent(QPaintEvent *event) override;
 
-  private:
+private:
     QRgb m_color = 0xFFFFFFFF;
 };
 

@@ -15,7 +15,7 @@ class ColorPanel : public QWidget
 {
     Q_OBJECT
 
-  public:
+public:
     explicit ColorPanel(QWidget *parent = nullptr);
 
     // Opaque: the panel has no alpha control.
@@ -29,10 +29,10 @@ class ColorPanel : public QWidget
     ColorQuad *quad() const { return m_quad; }
     HuePicker *hueBar() const { return m_hues; }
 
-  protected:
+protected:
     void resizeEvent(QResizeEvent *event) override;
 
-  private:
+private:
     void changed();
 
     ColorQuad *m_quad;

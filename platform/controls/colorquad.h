@@ -15,7 +15,7 @@ class ColorQuad : public QWidget
 {
     Q_OBJECT
 
-  public:
+public:
     explicit ColorQuad(QWidget *parent = nullptr);
 
     // All four components run from 0 to 1 and are clamped into that range.
@@ -38,13 +38,13 @@ class ColorQuad : public QWidget
 
     QSize sizeHint() const override;
 
-  protected:
+protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
-  private:
+private:
     bool setComponent(float &component, float value);
     void colorChanged();
     void pickAt(QPointF position);

@@ -10,7 +10,7 @@ class CornerButton : public QPushButton
 {
     Q_OBJECT
 
-  public:
+public:
     static constexpr int kCornerRadius = 3;
 
     explicit CornerButton(QWidget *parent = nullptr);
@@ -20,7 +20,7 @@ class CornerButton : public QPushButton
     // error report.
     void setOnClick(std::function<void()> handler);
 
-  private:
+private:
     std::function<void()> m_onClick;
 };
 

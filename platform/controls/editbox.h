@@ -11,12 +11,12 @@ class EditBox : public QLineEdit
 {
     Q_OBJECT
 
-  public:
+public:
     explicit EditBox(QWidget *parent = nullptr);
 
     void setOnChange(std::function<void()> handler) { m_onChange = std::move(handler); }
 
-  private:
+private:
     std::function<void()> m_onChange;
 };
 

@@ -81,8 +81,7 @@ void FloatTrackBar::sliderMoved(int position)
 {
     if (m_showing)
         return;
-    const float v =
-        position >= kSteps ? m_maximum : m_minimum + (m_maximum - m_minimum) * float(position) / kSteps;
+    const float v = position >= kSteps ? m_maximum : m_minimum + (m_maximum - m_minimum) * float(position) / kSteps;
     const float clamped = std::clamp(v, m_minimum, m_maximum);
     if (clamped == m_value)
         return;

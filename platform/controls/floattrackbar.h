@@ -12,7 +12,7 @@ class FloatTrackBar : public QWidget
 {
     Q_OBJECT
 
-  public:
+public:
     explicit FloatTrackBar(QWidget *parent = nullptr);
 
     float minimum() const { return m_minimum; }
@@ -26,7 +26,7 @@ class FloatTrackBar : public QWidget
 
     void setOnChange(std::function<void()> handler);
 
-  private:
+private:
     bool store(float v);
     void showValue();
     void sliderMoved(int position);

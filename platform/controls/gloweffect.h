@@ -14,16 +14,16 @@ class GlowEffect : public QObject
 {
     Q_OBJECT
 
-  public:
+public:
     // Owned by `target`. Softness from 0 (a hard edge) to 1; opacity from 0 to 1.
     GlowEffect(QWidget *target, QColor colour, float softness, float opacity);
 
     bool isActive() const;
 
-  protected:
+protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
-  private:
+private:
     QPointer<QGraphicsDropShadowEffect> m_shadow;
 };
 

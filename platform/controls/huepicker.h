@@ -13,7 +13,7 @@ class HuePicker : public QWidget
 {
     Q_OBJECT
 
-  public:
+public:
     explicit HuePicker(QWidget *parent = nullptr);
 
     // The selected hue from 0 to 1, in whole degrees (0/360 .. 359/360).
@@ -29,13 +29,13 @@ class HuePicker : public QWidget
 
     QSize sizeHint() const override;
 
-  protected:
+protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
-  private:
+private:
     void pickAt(qreal x);
 
     float m_hue = 0.0f;

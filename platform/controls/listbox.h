@@ -10,7 +10,7 @@ class ListBox : public QListWidget
 {
     Q_OBJECT
 
-  public:
+public:
     explicit ListBox(QWidget *parent = nullptr);
 
     // The selected row, or -1 when nothing is selected.
@@ -22,7 +22,7 @@ class ListBox : public QListWidget
     void setOnItemClick(std::function<void(int row)> handler);
     void setOnDblClick(std::function<void()> handler);
 
-  private:
+private:
     std::function<void(int)> m_onItemClick;
     std::function<void()> m_onDblClick;
 };

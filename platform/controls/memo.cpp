@@ -45,7 +45,8 @@ void Memo::mousePressEvent(QMouseEvent *event)
 void Memo::mouseReleaseEvent(QMouseEvent *event)
 {
     QTextEdit::mouseReleaseEvent(event);
-    const bool click = m_pressed && event->button() == Qt::LeftButton && viewport()->rect().contains(event->position().toPoint());
+    const bool click =
+        m_pressed && event->button() == Qt::LeftButton && viewport()->rect().contains(event->position().toPoint());
     m_pressed = false;
     if (click && m_onClick)
         platform::core::dispatchEvent(m_onClick);

@@ -12,7 +12,7 @@ class SpeedButton : public QToolButton
 {
     Q_OBJECT
 
-  public:
+public:
     static constexpr int kRepeatDelayMs = 500;
     static constexpr int kRepeatIntervalMs = 100;
 
@@ -29,10 +29,10 @@ class SpeedButton : public QToolButton
 
     QSize sizeHint() const override;
 
-  protected:
+protected:
     void paintEvent(QPaintEvent *) override;
 
-  private:
+private:
     ArrowGlyph m_glyph = ArrowGlyph::None;
     std::function<void()> m_onClick;
 };

@@ -11,13 +11,13 @@ class SpinBox : public QSpinBox
 {
     Q_OBJECT
 
-  public:
+public:
     explicit SpinBox(QWidget *parent = nullptr);
 
     // Runs at every change of the value, by the user or by code.
     void setOnChange(std::function<void()> handler) { m_onChange = std::move(handler); }
 
-  private:
+private:
     std::function<void()> m_onChange;
 };
 

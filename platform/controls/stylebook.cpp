@@ -99,7 +99,11 @@ namespace {
 
 QString rgba(QRgb colour)
 {
-    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(qRed(colour)).arg(qGreen(colour)).arg(qBlue(colour)).arg(qAlpha(colour));
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(qRed(colour))
+        .arg(qGreen(colour))
+        .arg(qBlue(colour))
+        .arg(qAlpha(colour));
 }
 
 } // namespace
@@ -107,18 +111,20 @@ QString rgba(QRgb colour)
 void StyleBook::applyWithFill(QWidget *window, QRgb fill)
 {
     window->setProperty(kWindowProperty, true);
-    window->setStyleSheet(styleSheet() + QStringLiteral("\n*[glintWindow=\"true\"] { background-color: %1; }\n").arg(rgba(fill)));
+    window->setStyleSheet(styleSheet() +
+                          QStringLiteral("\n*[glintWindow=\"true\"] { background-color: %1; }\n").arg(rgba(fill)));
 }
 
 void StyleBook::applyWithGradient(QWidget *window, QRgb top, QRgb bottom)
 {
     window->setProperty(kWindowProperty, true);
     // Only the window itself: its children keep the shared look.
-    window->setStyleSheet(styleSheet()
-                          + QStringLiteral("\n%1[glintWindow=\"true\"] { background: qlineargradient(x1: 0, y1: 0, "
-                                           "x2: 0, y2: 1, stop: 0 %2, stop: 1 %3); }\n")
-                                .arg(QString::fromLatin1(window->metaObject()->className()).replace(QLatin1String("::"), QLatin1String("--")),
-                                     rgba(top), rgba(bottom)));
+    window->setStyleSheet(styleSheet() +
+                          QStringLiteral("\n%1[glintWindow=\"true\"] { background: qlineargradient(x1: 0, y1: 0, "
+                                         "x2: 0, y2: 1, stop: 0 %2, stop: 1 %3); }\n")
+                              .arg(QString::fromLatin1(window->metaObject()->className())
+                                       .replace(QLatin1String("::"), QLatin1String("--")),
+                                   rgba(top), rgba(bottom)));
 }
 
 void StyleBook::setItemHeight(QComboBox *combo, int pixels)

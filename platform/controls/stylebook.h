@@ -12,7 +12,7 @@ namespace platform::controls {
 
 class StyleBook
 {
-  public:
+public:
     static QString styleSheet();
     // Gives `window` and everything in it the shared look.
     static void apply(QWidget *window);

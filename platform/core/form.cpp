@@ -112,7 +112,8 @@ quint16 keyCodeOf(const QKeyEvent &event)
         return 0;
     // Letters and digits held with Ctrl or Alt type nothing; they keep their virtual-key codes,
     // which are their upper-case characters.
-    if ((event.key() >= Qt::Key_A && event.key() <= Qt::Key_Z) || (event.key() >= Qt::Key_0 && event.key() <= Qt::Key_9))
+    if ((event.key() >= Qt::Key_A && event.key() <= Qt::Key_Z) ||
+        (event.key() >= Qt::Key_0 && event.key() <= Qt::Key_9))
         return quint16(event.key());
     return 0;
 }

@@ -11,8 +11,17 @@ namespace platform::core {
 
 // Virtual-key codes handed to key-down handlers. A key that types a character comes with code 0
 // and that character; only keys that type nothing have a code.
-enum KeyCode : quint16 { vkBack = 8, vkTab = 9, vkReturn = 13, vkEscape = 27, vkLeft = 37, vkUp = 38,
-                         vkRight = 39, vkDown = 40, vkDelete = 46 };
+enum KeyCode : quint16 {
+    vkBack = 8,
+    vkTab = 9,
+    vkReturn = 13,
+    vkEscape = 27,
+    vkLeft = 37,
+    vkUp = 38,
+    vkRight = 39,
+    vkDown = 40,
+    vkDelete = 46
+};
 
 class Form : public QWidget
 {

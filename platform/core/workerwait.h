@@ -20,8 +20,7 @@ namespace platform::core {
 // The step's result, or the step's error raised again on the caller's thread. A step still running
 // when `timeoutMs` passes raises PlatformError; it then ends on its own and its result is dropped.
 // The step must not touch what the UI thread owns.
-template <typename Step>
-std::invoke_result_t<Step> runWhileWaiting(Step step, int timeoutMs = 120000)
+template <typename Step> std::invoke_result_t<Step> runWhileWaiting(Step step, int timeoutMs = 120000)
 {
     using Result = std::invoke_result_t<Step>;
     struct Outcome

@@ -63,7 +63,7 @@ struct EasyHandle
 size_t receive(char *data, size_t size, size_t count, void *userData)
 {
     auto *transfer = static_cast<Transfer *>(userData);
-    const qint64 bytes = qint64(size * count);
+    const qint64 bytes = qint64(size) * qint64(count);
     if (transfer->body.size() + bytes > transfer->maxBytes) {
         transfer->tooLarge = true;
         return 0;
@@ -192,15 +192,13 @@ QByteArray HttpClient::get(const QString &url, const std::atomic<bool> *cancelle
     if (cancelled && cancelled->load())
         throw PlatformError(QStringLiteral("Cannot get %1: the download was ended").arg(url));
     if (transfer.tooLarge || result == CURLE_FILESIZE_EXCEEDED)
-        throw PlatformError(QStringLiteral("Cannot get %1: the answer is larger than %2 bytes")
-                                .arg(url)
-                                .arg(m_limits.maxBytes));
+        throw PlatformError(
+            QStringLiteral("Cannot get %1: the answer is larger than %2 bytes").arg(url).arg(m_limits.maxBytes));
     if (transfer.stalled)
-        throw PlatformError(QStringLiteral("Cannot get %1: no data for %2 ms")
-                                .arg(url)
-                                .arg(m_limits.stall.count()));
+        throw PlatformError(QStringLiteral("Cannot get %1: no data for %2 ms").arg(url).arg(m_limits.stall.count()));
     if (result != CURLE_OK)
-        throw PlatformError(QStringLiteral("Cannot get %1: %2").arg(url, QString::fromUtf8(curl_easy_strerror(result))));
+        throw PlatformError(
+            QStringLiteral("Cannot get %1: %2").arg(url, QString::fromUtf8(curl_easy_strerror(result))));
 
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
@@ -223,13 +221,16 @@ QByteArray HttpClient::getWhileWaiting(const QString &url, core::BusyWait &wait)
         } catch (const PlatformError &failure) {
             error = failure.message();
         }
-        QMetaObject::invokeMethod(&m_context, [job, body = std::move(body), error] {
-            job->done = true;
-            job->body = body;
-            job->error = error;
-            if (job->wait)
-                job->wait->finish();
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &m_context,
+            [job, body = std::move(body), error] {
+                job->done = true;
+                job->body = body;
+                job->error = error;
+                if (job->wait)
+                    job->wait->finish();
+            },
+            Qt::QueuedConnection);
     });
     wait.wait(int(m_limits.total.count()) + 5000);
     job->wait = nullptr;

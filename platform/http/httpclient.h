@@ -8,9 +8,9 @@
 #include <QObject>
 #include <QString>
 #include <QThreadPool>
-#include <memory>
 #include <atomic>
 #include <chrono>
+#include <memory>
 
 namespace platform::core {
 class BusyWait;

@@ -27,11 +27,10 @@ void retire(QMediaPlayer *backend)
         return;
     }
     backend->setParent(nullptr);
-    QObject::connect(backend, &QMediaPlayer::mediaStatusChanged, backend,
-                     [backend](QMediaPlayer::MediaStatus status) {
-                         if (!isLoading(status))
-                             backend->deleteLater();
-                     });
+    QObject::connect(backend, &QMediaPlayer::mediaStatusChanged, backend, [backend](QMediaPlayer::MediaStatus status) {
+        if (!isLoading(status))
+            backend->deleteLater();
+    });
 }
 
 } // namespace
@@ -88,8 +87,7 @@ TMediaState MediaPlayer::state() const
 {
     if (!m_backend)
         return TMediaState::Unavailable;
-    const bool playing =
-        m_loaded ? m_backend->playbackState() == QMediaPlayer::PlayingState : m_playPending;
+    const bool playing = m_loaded ? m_backend->playbackState() == QMediaPlayer::PlayingState : m_playPending;
     return playing && !m_atEnd ? TMediaState::Playing : TMediaState::Stopped;
 }
 

@@ -19,13 +19,13 @@ QList<QHostAddress> Adapters::broadcastAddresses(AllowedAdapter adapter)
     const auto interfaces = QNetworkInterface::allInterfaces();
     for (const QNetworkInterface &interface : interfaces) {
         const auto flags = interface.flags();
-        if (!(flags & QNetworkInterface::IsUp) || !(flags & QNetworkInterface::IsRunning)
-            || (flags & QNetworkInterface::IsLoopBack))
+        if (!(flags & QNetworkInterface::IsUp) || !(flags & QNetworkInterface::IsRunning) ||
+            (flags & QNetworkInterface::IsLoopBack))
             continue;
         for (const QNetworkAddressEntry &entry : interface.addressEntries()) {
             const QHostAddress broadcast = entry.broadcast();
-            if (entry.ip().protocol() == QAbstractSocket::IPv4Protocol && !broadcast.isNull()
-                && !result.contains(broadcast))
+            if (entry.ip().protocol() == QAbstractSocket::IPv4Protocol && !broadcast.isNull() &&
+                !result.contains(broadcast))
                 result.append(broadcast);
         }
     }
@@ -42,7 +42,8 @@ bool Adapters::permits(AllowedAdapter adapter, const QHostAddress &address)
 
 QHostAddress Adapters::listenAddress(AllowedAdapter adapter)
 {
-    return adapter == AllowedAdapter::Loopback ? QHostAddress(QHostAddress::LocalHost) : QHostAddress(QHostAddress::AnyIPv4);
+    return adapter == AllowedAdapter::Loopback ? QHostAddress(QHostAddress::LocalHost)
+                                               : QHostAddress(QHostAddress::AnyIPv4);
 }
 
 } // namespace platform::tethering

@@ -25,7 +25,8 @@ AsyncRequest *AsyncRequest::send(const QHostAddress &address, quint16 port, cons
     connect(&self->m_socket, &QTcpSocket::errorOccurred, self, [self] {
         // The answer may have come with the close.
         self->readAnswer();
-        self->finish(std::nullopt, QStringLiteral("%1 ended the connection: %2").arg(self->m_peer, self->m_socket.errorString()));
+        self->finish(std::nullopt,
+                     QStringLiteral("%1 ended the connection: %2").arg(self->m_peer, self->m_socket.errorString()));
     });
     self->m_connectTimeout.start(timeouts.connectMs);
     self->m_totalTimeout.start(timeouts.totalMs);

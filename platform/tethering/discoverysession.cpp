@@ -22,7 +22,7 @@ DiscoverySession::DiscoverySession(AllowedAdapter adapter, quint16 discoveryPort
     m_window.setSingleShot(true);
     connect(&m_window, &QTimer::timeout, this, &DiscoverySession::finish);
     const QHostAddress local = adapter == AllowedAdapter::Loopback ? QHostAddress(QHostAddress::LocalHost)
-                                                                    : QHostAddress(QHostAddress::AnyIPv4);
+                                                                   : QHostAddress(QHostAddress::AnyIPv4);
     if (m_socket.bind(local, 0)) {
         const QByteArray datagram = discovery.encode();
         for (const QHostAddress &broadcast : Adapters::broadcastAddresses(adapter))
@@ -46,8 +46,8 @@ void DiscoverySession::readAnswers()
         info.text = message->text("text");
         info.address = QHostAddress(datagram.senderAddress().toIPv4Address());
         info.port = message->port("port");
-        if (info.identifier.isEmpty() || !message->hasText("text") || info.port == 0
-            || info.identifier == m_ownIdentifier || m_found.size() >= kMaxFound)
+        if (info.identifier.isEmpty() || !message->hasText("text") || info.port == 0 ||
+            info.identifier == m_ownIdentifier || m_found.size() >= kMaxFound)
             continue;
         const bool known = std::any_of(m_found.cbegin(), m_found.cend(),
                                        [&](const ManagerInfo &found) { return found.identifier == info.identifier; });

@@ -65,11 +65,12 @@ WireMessage NetworkEngine::announcement(MessageKind kind) const
 
 void NetworkEngine::discover(AllowedAdapter adapter, quint16 discoveryPort, int windowMs)
 {
-    new DiscoverySession(adapter, discoveryPort, windowMs, announcement(MessageKind::Discover), m_state->identifier(),
-                         [this](const QList<ManagerInfo> &found) {
-                             post([listener = m_listener, found] { listener->managersFound(found); });
-                         },
-                         this);
+    new DiscoverySession(
+        adapter, discoveryPort, windowMs, announcement(MessageKind::Discover), m_state->identifier(),
+        [this](const QList<ManagerInfo> &found) {
+            post([listener = m_listener, found] { listener->managersFound(found); });
+        },
+        this);
 }
 
 void NetworkEngine::request(quint64 id, const QHostAddress &address, quint16 port, const WireMessage &message,
@@ -89,9 +90,8 @@ void NetworkEngine::notify(const QHostAddress &address, quint16 port, const Wire
                            AsyncRequest::Timeouts timeouts)
 {
     ++m_outstanding;
-    AsyncRequest::send(address, port, message, timeouts, this, [this](std::optional<WireMessage>, const QString &) {
-        --m_outstanding;
-    });
+    AsyncRequest::send(address, port, message, timeouts, this,
+                       [this](std::optional<WireMessage>, const QString &) { --m_outstanding; });
 }
 
 void NetworkEngine::quitWhenIdle(int ms)

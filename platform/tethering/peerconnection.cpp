@@ -6,9 +6,7 @@ namespace platform::tethering {
 
 PeerConnection::PeerConnection(QTcpSocket *socket, Timeouts timeouts, WireReader::Gate gate, RequestHandler handler,
                                QObject *parent)
-    : QObject(parent),
-      m_socket(socket),
-      m_address(QHostAddress(socket->peerAddress().toIPv4Address())),
+    : QObject(parent), m_socket(socket), m_address(QHostAddress(socket->peerAddress().toIPv4Address())),
       m_reader({MessageKind::Pair, MessageKind::ProfilesRequest, MessageKind::Connect, MessageKind::Resource,
                 MessageKind::Shutdown}),
       m_handler(std::move(handler))

@@ -25,10 +25,8 @@ quint16 portFromEnvironment()
 } // namespace
 
 TetheringManager::TetheringManager()
-    : m_state(QUuid::createUuid().toString(QUuid::WithoutBraces)),
-      m_adapter(Adapters::fromEnvironment()),
-      m_discoveryPort(portFromEnvironment()),
-      m_thread(new QThread(this)),
+    : m_state(QUuid::createUuid().toString(QUuid::WithoutBraces)), m_adapter(Adapters::fromEnvironment()),
+      m_discoveryPort(portFromEnvironment()), m_thread(new QThread(this)),
       m_engine(new NetworkEngine(&m_state, this, this))
 {
     m_thread->setObjectName(QStringLiteral("tethering"));
@@ -189,14 +187,15 @@ TetheringManager::Exchange TetheringManager::exchange(const ProfileInfo &remote,
     auto outcome = std::make_shared<Outcome>();
     core::BusyWait wait;
     outcome->wait = &wait;
-    send(remote.address, remote.port, request, timeouts,
-         [outcome](const std::optional<WireMessage> &answer, const QString &error) {
-             outcome->result = {answer, error};
-             outcome->done = true;
-             if (outcome->wait)
-                 outcome->wait->finish();
-         },
-         true);
+    send(
+        remote.address, remote.port, request, timeouts,
+        [outcome](const std::optional<WireMessage> &answer, const QString &error) {
+            outcome->result = {answer, error};
+            outcome->done = true;
+            if (outcome->wait)
+                outcome->wait->finish();
+        },
+        true);
     // The network thread's own time-outs end the request first; this bound only backs them up.
     wait.wait(timeouts.totalMs + 2000);
     outcome->wait = nullptr;
@@ -233,8 +232,8 @@ void TetheringManager::sendPair(const ManagerInfo &remote, const QString &passwo
         .setText("password", password);
     send(remote.address, remote.port, request, {m_connectTimeoutMs, m_transferTimeoutMs},
          [this, remote, askedForPassword](const std::optional<WireMessage> &reply, const QString &) {
-             if (!m_enabled || !reply || reply->kind() != MessageKind::PairReply
-                 || reply->text("manager") != remote.identifier)
+             if (!m_enabled || !reply || reply->kind() != MessageKind::PairReply ||
+                 reply->text("manager") != remote.identifier)
                  return;
              const QString status = reply->text("status");
              if (status == QLatin1String("password") && !askedForPassword) {
@@ -256,8 +255,8 @@ void TetheringManager::discoverProfiles(const ManagerInfo &remote)
     request.setText("manager", identifier());
     send(remote.address, remote.port, request, {m_connectTimeoutMs, m_transferTimeoutMs},
          [this, remote](const std::optional<WireMessage> &reply, const QString &) {
-             if (m_enabled && reply && reply->kind() == MessageKind::ProfilesReply
-                 && reply->text("manager") == remote.identifier && isPaired(remote.identifier))
+             if (m_enabled && reply && reply->kind() == MessageKind::ProfilesReply &&
+                 reply->text("manager") == remote.identifier && isPaired(remote.identifier))
                  takeProfiles(remote, *reply);
          });
 }

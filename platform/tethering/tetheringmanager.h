@@ -84,7 +84,10 @@ public:
     void setOnEndManagersDiscovery(EndManagersDiscovery handler) { m_onEndManagersDiscovery = std::move(handler); }
     void setOnEndProfilesDiscovery(EndProfilesDiscovery handler) { m_onEndProfilesDiscovery = std::move(handler); }
     void setOnRemoteManagerShutdown(RemoteManagerShutdown handler) { m_onRemoteManagerShutdown = std::move(handler); }
-    void setOnRequestManagerPassword(RequestManagerPassword handler) { m_onRequestManagerPassword = std::move(handler); }
+    void setOnRequestManagerPassword(RequestManagerPassword handler)
+    {
+        m_onRequestManagerPassword = std::move(handler);
+    }
 
     // Requests sent that have not been answered, or whose answer waits to be delivered.
     int requestsInFlight() const { return int(m_requests.size() + m_heldEvents.size()); }

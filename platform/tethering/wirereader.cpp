@@ -196,7 +196,8 @@ WireReader::State WireReader::readBody()
             // Bytes that arrived behind the payload's head in one chunk belong to it.
             const qint64 buffered = std::min<qint64>(m_buffer.size() - m_pos, m_payloadLeft);
             QByteArray &payload = m_message.m_payload;
-            std::memcpy(payload.data() + (payload.size() - m_payloadLeft), m_buffer.constData() + m_pos, size_t(buffered));
+            std::memcpy(payload.data() + (payload.size() - m_payloadLeft), m_buffer.constData() + m_pos,
+                        size_t(buffered));
             m_pos += buffered;
             m_payloadLeft -= buffered;
             if (m_payloadLeft > 0)
@@ -211,8 +212,8 @@ WireReader::State WireReader::readBody()
             const Step step = readHead(m_buffer, pos, map);
             if (step == Step::NeedMore)
                 return m_state;
-            if (step == Step::Bad || map.major != kMap
-                || map.value > quint64(WireMessage::schemaOf(m_message.kind()).size()))
+            if (step == Step::Bad || map.major != kMap ||
+                map.value > quint64(WireMessage::schemaOf(m_message.kind()).size()))
                 return fail(QStringLiteral("the body is not a map of the expected fields"));
             m_pos = pos;
             m_entriesLeft = map.value;
@@ -268,9 +269,10 @@ bool WireReader::readEntry()
         step = readHead(m_buffer, pos, head);
         if (step != Step::Ok)
             break;
-        if (spec.type == FieldType::Port && (head.major != kUnsigned || head.value > 65535))
-            step = Step::Bad;
-        else if (spec.type == FieldType::Flag && (head.major != kSimple || (head.value != kFalse && head.value != kTrue)))
+        const bool port = spec.type == FieldType::Port;
+        const bool valid = port ? head.major == kUnsigned && head.value <= 65535
+                                : head.major == kSimple && (head.value == kFalse || head.value == kTrue);
+        if (!valid)
             step = Step::Bad;
         field.number = spec.type == FieldType::Flag ? quint64(head.value == kTrue) : head.value;
         break;
@@ -323,8 +325,7 @@ bool WireReader::readEntry()
 std::optional<WireMessage> WireReader::fromDatagram(const QByteArray &datagram, QSet<MessageKind> expected)
 {
     WireReader reader(std::move(expected), WireMessage::kControlLimit);
-    if (reader.append(datagram) != State::Done
-        || datagram.size() != WireMessage::kHeaderSize + reader.m_bodyLength)
+    if (reader.append(datagram) != State::Done || datagram.size() != WireMessage::kHeaderSize + reader.m_bodyLength)
         return std::nullopt;
     return reader.take();
 }

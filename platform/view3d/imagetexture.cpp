@@ -34,11 +34,8 @@ bool pixelFormatOf(QImage::Format format, QOpenGLTexture::PixelFormat &pixelForm
 #endif
     case QImage::Format_RGBX8888:
     case QImage::Format_RGBA8888:
-    case QImage::Format_RGBA8888_Premultiplied:
-        pixelFormat = QOpenGLTexture::RGBA;
-        return true;
-    default:
-        return false;
+    case QImage::Format_RGBA8888_Premultiplied: pixelFormat = QOpenGLTexture::RGBA; return true;
+    default: return false;
     }
 }
 
@@ -87,7 +84,8 @@ Qt3DRender::QTextureImageDataPtr ImageTexture::textureData(const QImage &image)
         picture = picture.scaled(MaxSide, MaxSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     QOpenGLTexture::PixelFormat pixelFormat;
     if (!pixelFormatOf(picture.format(), pixelFormat)) {
-        picture = picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_RGBA8888 : QImage::Format_RGBX8888);
+        picture =
+            picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_RGBA8888 : QImage::Format_RGBX8888);
         pixelFormat = QOpenGLTexture::RGBA;
     }
     auto data = QSharedPointer<PictureData>::create(picture);

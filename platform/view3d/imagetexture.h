@@ -5,8 +5,8 @@
 
 #include "platform/scene/picturedecoder.h"
 
-#include <Qt3DRender/QAbstractTextureImage>
 #include <QImage>
+#include <Qt3DRender/QAbstractTextureImage>
 
 namespace platform::view3d {
 

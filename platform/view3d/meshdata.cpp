@@ -14,8 +14,8 @@ void MeshData::append(const MeshData &other)
 quint32 MeshData::addVertex(const QVector3D &position, const QVector3D &normal, const QVector2D &texCoord)
 {
     const auto index = quint32(vertexCount());
-    vertices.insert(vertices.end(), {position.x(), position.y(), position.z(), normal.x(), normal.y(),
-                                     normal.z(), texCoord.x(), texCoord.y()});
+    vertices.insert(vertices.end(), {position.x(), position.y(), position.z(), normal.x(), normal.y(), normal.z(),
+                                     texCoord.x(), texCoord.y()});
     return index;
 }
 

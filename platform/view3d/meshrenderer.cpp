@@ -12,8 +12,8 @@ namespace {
 
 constexpr uint vertexStride = MeshData::floatsPerVertex * sizeof(float);
 
-QAttribute *addVertexAttribute(Qt3DCore::QGeometry *geometry, Qt3DCore::QBuffer *buffer, const QString &name,
-                               uint size, uint offsetInFloats)
+QAttribute *addVertexAttribute(Qt3DCore::QGeometry *geometry, Qt3DCore::QBuffer *buffer, const QString &name, uint size,
+                               uint offsetInFloats)
 {
     auto *attribute = new QAttribute(buffer, name, QAttribute::Float, size, 0, offsetInFloats * sizeof(float),
                                      vertexStride, geometry);
@@ -36,8 +36,7 @@ Qt3DRender::QGeometryRenderer *makeMeshRenderer(const MeshData &mesh, Qt3DCore::
     auto *vertexBuffer = new Qt3DCore::QBuffer(geometry);
     auto *indexBuffer = new Qt3DCore::QBuffer(geometry);
 
-    QAttribute *position =
-        addVertexAttribute(geometry, vertexBuffer, QAttribute::defaultPositionAttributeName(), 3, 0);
+    QAttribute *position = addVertexAttribute(geometry, vertexBuffer, QAttribute::defaultPositionAttributeName(), 3, 0);
     addVertexAttribute(geometry, vertexBuffer, QAttribute::defaultNormalAttributeName(), 3, 3);
     addVertexAttribute(geometry, vertexBuffer, QAttribute::defaultTextureCoordinateAttributeName(), 2, 6);
     auto *indices = new QAttribute(geometry);

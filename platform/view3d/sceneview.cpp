@@ -27,11 +27,11 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QMouseEvent>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QSurfaceFormat>
-#include <QMouseEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -255,8 +255,7 @@ void SceneView::onNodeChanged(scene::SceneNode *node, scene::Change change)
             buildShape(shape, *entities);
         updateLight(object, *entities);
         break;
-    case scene::Change::Children:
-        break;
+    case scene::Change::Children: break;
     }
 }
 

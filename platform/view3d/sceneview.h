@@ -8,26 +8,26 @@
 #include "platform/view3d/meshdata.h"
 
 #include <QHash>
-#include <QSet>
 #include <QImage>
 #include <QMatrix4x4>
+#include <QSet>
 #include <QWidget>
 
 namespace Qt3DCore {
 class QEntity;
 class QTransform;
-}
+} // namespace Qt3DCore
 namespace Qt3DRender {
 class QCamera;
 class QRenderCapture;
 class QDirectionalLight;
 class QGeometryRenderer;
 class QMaterial;
-}
+} // namespace Qt3DRender
 namespace Qt3DExtras {
 class Qt3DWindow;
 class QDiffuseSpecularMaterial;
-}
+} // namespace Qt3DExtras
 
 namespace platform::scene {
 class Scene;
@@ -36,7 +36,7 @@ class Object3D;
 class Shape;
 class Material;
 class Layer3D;
-}
+} // namespace platform::scene
 
 namespace platform::view3d {
 
@@ -75,9 +75,9 @@ protected:
 private:
     struct NodeEntities
     {
-        Qt3DCore::QEntity *frame = nullptr;       // position, turn, scale; children hang here
+        Qt3DCore::QEntity *frame = nullptr; // position, turn, scale; children hang here
         Qt3DCore::QTransform *frameTransform = nullptr;
-        Qt3DCore::QEntity *box = nullptr;         // scaled to the object's size; meshes hang here
+        Qt3DCore::QEntity *box = nullptr; // scaled to the object's size; meshes hang here
         Qt3DCore::QTransform *boxTransform = nullptr;
         Qt3DRender::QDirectionalLight *light = nullptr;
         std::vector<Qt3DRender::QGeometryRenderer *> meshes;

@@ -169,8 +169,7 @@ struct Tessellation
 // Tessellates the area the contours enclose under `fillRule`. With `boundaryOnly` the primitives are the
 // outlines of that area with the filled side on their left; otherwise they are lists of triangles,
 // counter-clockwise seen from +Z.
-Tessellation tessellate(const std::vector<std::vector<QPointF>> &contours, Qt::FillRule fillRule,
-                        bool boundaryOnly)
+Tessellation tessellate(const std::vector<std::vector<QPointF>> &contours, Qt::FillRule fillRule, bool boundaryOnly)
 {
     struct Vertex
     {
@@ -202,11 +201,10 @@ Tessellation tessellate(const std::vector<std::vector<QPointF>> &contours, Qt::F
                         static_cast<State *>(data)->result.primitives.back().push_back(
                             static_cast<Vertex *>(vertex)->index);
                     }));
-    gluTessCallback(
-        t, GLU_TESS_COMBINE_DATA,
-        reinterpret_cast<_GLUfuncptr>(+[](GLdouble xyz[3], void *[4], GLfloat[4], void **out, void *data) {
-            *out = static_cast<State *>(data)->add(xyz[0], xyz[1]);
-        }));
+    gluTessCallback(t, GLU_TESS_COMBINE_DATA,
+                    reinterpret_cast<_GLUfuncptr>(+[](GLdouble xyz[3], void *[4], GLfloat[4], void **out, void *data) {
+                        *out = static_cast<State *>(data)->add(xyz[0], xyz[1]);
+                    }));
     gluTessCallback(t, GLU_TESS_ERROR_DATA, reinterpret_cast<_GLUfuncptr>(+[](GLenum, void *data) {
                         static_cast<State *>(data)->result.failed = true;
                     }));
@@ -243,8 +241,7 @@ std::vector<std::vector<QPointF>> flattenPath(const QPainterPath &path, qreal to
             continue;
         }
         // A cubic curve; this element and the next two are its control points.
-        const QPointF p0 = polygon.back(), p1 = element, p2 = path.elementAt(i + 1),
-                      p3 = path.elementAt(i + 2);
+        const QPointF p0 = polygon.back(), p1 = element, p2 = path.elementAt(i + 1), p3 = path.elementAt(i + 2);
         i += 2;
         // A chord spanning a parameter step h stays within 0.75 h^2 max|p(k) - 2 p(k+1) + p(k+2)| of it.
         const QPointF d1 = p0 - 2 * p1 + p2, d2 = p1 - 2 * p2 + p3;
@@ -334,8 +331,7 @@ MeshData sphereMesh(int slices, int stacks)
     MeshData mesh;
     addLathe(mesh, std::max(slices, 3), std::max(stacks, 2), [](float v) {
         const float angle = pi * v;
-        return ProfilePoint{0.5f * std::sin(angle), -0.5f * std::cos(angle), std::sin(angle),
-                            -std::cos(angle)};
+        return ProfilePoint{0.5f * std::sin(angle), -0.5f * std::cos(angle), std::sin(angle), -std::cos(angle)};
     });
     return mesh;
 }
@@ -346,9 +342,7 @@ MeshData coneMesh(int slices, int capSubdivisions)
     capSubdivisions = std::max(capSubdivisions, 1);
     MeshData mesh;
     // The side climbs 1 while the radius shrinks by 0.5, so (1, 0.5) is perpendicular to it.
-    addLathe(mesh, slices, capSubdivisions, [](float v) {
-        return ProfilePoint{0.5f * (1 - v), v - 0.5f, 1.0f, 0.5f};
-    });
+    addLathe(mesh, slices, capSubdivisions, [](float v) { return ProfilePoint{0.5f * (1 - v), v - 0.5f, 1.0f, 0.5f}; });
     addCap(mesh, -0.5f, false, slices, capSubdivisions, bottomCapTexCoord);
     return mesh;
 }

@@ -48,12 +48,10 @@ int main(int argc, char **argv)
     p.setBrush(glow);
     p.drawEllipse(QPointF(470, 150), 90, 90);
 
-    const QPainterPath far = hills({{0, 230}, {90, 170}, {190, 220}, {300, 260}, {400, 190}, {520, 250},
-                                    {580, 200}, {640, 235}},
-                                   horizon);
-    const QPainterPath near = hills({{0, 270}, {120, 230}, {250, 280}, {360, 300}, {470, 250}, {560, 290},
-                                     {600, 270}, {640, 280}},
-                                    horizon);
+    const QPainterPath far =
+        hills({{0, 230}, {90, 170}, {190, 220}, {300, 260}, {400, 190}, {520, 250}, {580, 200}, {640, 235}}, horizon);
+    const QPainterPath near =
+        hills({{0, 270}, {120, 230}, {250, 280}, {360, 300}, {470, 250}, {560, 290}, {600, 270}, {640, 280}}, horizon);
     p.setBrush(QColor(92, 120, 150));
     p.drawPath(far);
     p.setBrush(QColor(56, 110, 60));

@@ -32,10 +32,7 @@ class StartupTest : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void init()
-    {
-        testsupport::startProgram();
-    }
+    void init() { testsupport::startProgram(); }
     void cleanup() { testsupport::endProgram(); }
 
     void fiveWindowsExistAndOnlyToolsAndShowAreVisible()
@@ -78,8 +75,10 @@ private Q_SLOTS:
         QCOMPARE(show.HLDWIDTH, 10.0f);
         QVERIFY(show.CURRENT_PATH.isEmpty());
         QCOMPARE(show.CANCEL_FLG, false);
-        QVERIFY(std::all_of(show.MUSIC_ARR.begin(), show.MUSIC_ARR.end(), [](const QString &s) { return s.isEmpty(); }));
-        QVERIFY(std::all_of(show.PICTURE_ARR.begin(), show.PICTURE_ARR.end(), [](const QString &s) { return s.isEmpty(); }));
+        QVERIFY(
+            std::all_of(show.MUSIC_ARR.begin(), show.MUSIC_ARR.end(), [](const QString &s) { return s.isEmpty(); }));
+        QVERIFY(std::all_of(show.PICTURE_ARR.begin(), show.PICTURE_ARR.end(),
+                            [](const QString &s) { return s.isEmpty(); }));
 
         // The cube stands in the centre at the held sizes, the track bars show them.
         QCOMPARE(show.Cube1.parent(), &show.Layer3D3);
@@ -119,10 +118,11 @@ private Q_SLOTS:
                  QStringLiteral("Bitmap | *.bmp;|Icon | *.ico;|Jpg | *.jpg;|Jpeg | *.jpeg;|Png | *.png;|Gif | *.gif;"
                                 "|Tif | *.tif;|Wmp | *.wmp;|All Picture Files | "
                                 "*.bmp;*.ico;*.jpg;*.jpeg;*.png;*.gif;*.tif;*.wmp"));
-        QCOMPARE(Glintwave1->WKFILTER2,
-                 QStringLiteral("MP3 | *.mp3;|WMA | *.wma;|MID | *.mid;|RMI | *.rmi;|WAV | *.wav;|All Audio Files | "
-                                "*.wma;*.mid;*.rmi;*.wav;*.mp3;*.mp4|Both File Types | "
-                                "*.bmp;*.ico;*.jpg;*.jpeg;*.png;*.gif;*.tif;*.wmp;*.wma;*.mid;*.rmi;*.wav;*.mp3;*.mp4"));
+        QCOMPARE(
+            Glintwave1->WKFILTER2,
+            QStringLiteral("MP3 | *.mp3;|WMA | *.wma;|MID | *.mid;|RMI | *.rmi;|WAV | *.wav;|All Audio Files | "
+                           "*.wma;*.mid;*.rmi;*.wav;*.mp3;*.mp4|Both File Types | "
+                           "*.bmp;*.ico;*.jpg;*.jpeg;*.png;*.gif;*.tif;*.wmp;*.wma;*.mid;*.rmi;*.wav;*.mp3;*.mp4"));
         // Joined for the dialog they give nine picture entries and seven music entries.
         const QString joined = Glintwave1->WKFILTER + QStringLiteral(";|") + Glintwave1->WKFILTER2;
         QCOMPARE(joined.split(QLatin1Char('|')).size(), 2 * 16);
@@ -186,8 +186,8 @@ private Q_SLOTS:
         Control1->resize(windowWidth, Control1->height());
         // With a window manager the new size reaches the window later, maybe in several steps.
         QVERIFY(testsupport::waitUntil([&] {
-            return Control1->width() == windowWidth
-                   && std::all_of(six.begin(), six.end(), [&](QWidget *c) { return c->width() == windowWidth - 35; });
+            return Control1->width() == windowWidth &&
+                   std::all_of(six.begin(), six.end(), [&](QWidget *c) { return c->width() == windowWidth - 35; });
         }));
         for (QWidget *control : six)
             QCOMPARE(control->width(), windowWidth - 35);

@@ -18,9 +18,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QStringEncoder>
-#include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -241,8 +241,7 @@ private Q_SLOTS:
             << QByteArray("\xFE\xFF") + utf16(QStringLiteral("a\rb"), QStringConverter::Utf16BE)
             << QStringList{"a", "b"}
             << QByteArray("\xFE\xFF") + utf16(QStringLiteral("a\nb\n"), QStringConverter::Utf16BE);
-        QTest::addRow("empty file: empty list, written as the mark only")
-            << QByteArray() << QStringList{} << kUtf8Mark;
+        QTest::addRow("empty file: empty list, written as the mark only") << QByteArray() << QStringList{} << kUtf8Mark;
         QTest::addRow("UTF-16 mark only: empty list, written as that mark only")
             << QByteArray("\xFE\xFF") << QStringList{} << QByteArray("\xFE\xFF");
     }
@@ -377,7 +376,8 @@ private Q_SLOTS:
 
         QVERIFY(!browser().isVisible());
         QCOMPARE(m_errors.messages.size(), 1);
-        QVERIFY2(m_errors.messages.first().contains(QLatin1String("PictList.ini")), qPrintable(m_errors.messages.first()));
+        QVERIFY2(m_errors.messages.first().contains(QLatin1String("PictList.ini")),
+                 qPrintable(m_errors.messages.first()));
         QCOMPARE(entries(), QStringList{QStringLiteral("http://a/1.JPG")});
         if (folderInItsPlace)
             QVERIFY(QFileInfo::exists(m_sandbox->filePath(QStringLiteral("work/PictList.ini/kept"))));
@@ -434,8 +434,8 @@ private Q_SLOTS:
         QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
         QCOMPARE(m_errors.messages.size(), 1);
         const QString &message = m_errors.messages.first();
-        QVERIFY2(message.contains(path) && message.contains(QLatin1String("No space left on device"))
-                     && message.contains(QLatin1String("left as it was")),
+        QVERIFY2(message.contains(path) && message.contains(QLatin1String("No space left on device")) &&
+                     message.contains(QLatin1String("left as it was")),
                  qPrintable(message));
     }
 
@@ -446,15 +446,15 @@ private Q_SLOTS:
         QTest::addColumn<int>("selected");
         QTest::addColumn<QStringList>("left");
         QTest::addRow("Delete removes the selected entry") << int(Qt::Key_Delete) << 0 << 1 << QStringList{"a", "c"};
-        QTest::addRow("modifiers do not matter") << int(Qt::Key_Delete) << int(Qt::ShiftModifier | Qt::ControlModifier)
-                                                 << 0 << QStringList{"b", "c"};
+        QTest::addRow("modifiers do not matter")
+            << int(Qt::Key_Delete) << int(Qt::ShiftModifier | Qt::ControlModifier) << 0 << QStringList{"b", "c"};
         QTest::addRow("Backspace removes nothing") << int(Qt::Key_Backspace) << 0 << 1 << QStringList{"a", "b", "c"};
-        QTest::addRow("Delete without selection removes nothing") << int(Qt::Key_Delete) << 0 << -1
-                                                                  << QStringList{"a", "b", "c"};
+        QTest::addRow("Delete without selection removes nothing")
+            << int(Qt::Key_Delete) << 0 << -1 << QStringList{"a", "b", "c"};
         // Their character codes are those of Delete (46) and of the arrow keys (37 to 40).
         QTest::addRow("full stop removes nothing") << int(Qt::Key_Period) << 0 << 1 << QStringList{"a", "b", "c"};
-        QTest::addRow("keypad full stop removes nothing") << int(Qt::Key_Period) << int(Qt::KeypadModifier) << 1
-                                                          << QStringList{"a", "b", "c"};
+        QTest::addRow("keypad full stop removes nothing")
+            << int(Qt::Key_Period) << int(Qt::KeypadModifier) << 1 << QStringList{"a", "b", "c"};
         QTest::addRow("percent sign removes nothing") << int(Qt::Key_Percent) << 0 << 1 << QStringList{"a", "b", "c"};
     }
 
@@ -622,7 +622,8 @@ private Q_SLOTS:
         clickEntry(1);
 
         QCOMPARE(m_errors.messages.size(), 1);
-        QVERIFY2(m_errors.messages.first().contains(QLatin1String("/text.html")), qPrintable(m_errors.messages.first()));
+        QVERIFY2(m_errors.messages.first().contains(QLatin1String("/text.html")),
+                 qPrintable(m_errors.messages.first()));
         QCOMPARE(browser().Label2->text(), label);
         QCOMPARE(browser().TextureMaterialSource1.texture().isNull(), !pictureFirst);
         if (pictureFirst)
@@ -815,12 +816,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("way");
         QTest::addColumn<QRgb>("picture");
         QTest::addColumn<QString>("path");
-        QTest::addRow("Select after a picture") << QStringList{"/Pictures/Red01.JPG"} << "select" << QRgb(0xFFFF0000)
-                                                << "Red01.JPG";
+        QTest::addRow("Select after a picture")
+            << QStringList{"/Pictures/Red01.JPG"} << "select" << QRgb(0xFFFF0000) << "Red01.JPG";
         QTest::addRow("Select before any download: the default picture and \".\"")
             << QStringList{} << "select" << QRgb(1) << ".";
         QTest::addRow("Select after a failed click: earlier picture, failed name")
-            << QStringList{"/Pictures/Red01.JPG", "/Pictures/Gone01.JPG"} << "select" << QRgb(0xFFFF0000) << "Gone01.JPG";
+            << QStringList{"/Pictures/Red01.JPG", "/Pictures/Gone01.JPG"} << "select" << QRgb(0xFFFF0000)
+            << "Gone01.JPG";
         QTest::addRow("URL ending in a slash gives an empty path")
             << QStringList{"/folder/"} << "select" << QRgb(0xFFFF0000) << "";
         QTest::addRow("Close button changes nothing") << QStringList{"/Pictures/Red01.JPG"} << "close" << QRgb(0) << "";

@@ -14,10 +14,10 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QThread>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTest>
+#include <QThread>
 #include <QUrl>
 
 namespace {
@@ -99,7 +99,8 @@ private Q_SLOTS:
         Control1->SendBtnClick(nullptr);
         QVERIFY(SetSend1->isVisible());
         QCOMPARE(label, show().TetheringAppProfile1.text());
-        QVERIFY(QRegularExpression(QStringLiteral("^GlintwaveApp1:(0|[1-9][0-9]?|1[0-4][0-9])$")).match(label).hasMatch());
+        QVERIFY(
+            QRegularExpression(QStringLiteral("^GlintwaveApp1:(0|[1-9][0-9]?|1[0-4][0-9])$")).match(label).hasMatch());
         QVERIFY(SetSend1->SendPictBtn->isEnabled());
         QCOMPARE(SetSend1->CMBUSERS->count(), 0);
         QCOMPARE(SetSend1->CMBUSERS->currentIndex(), -1);
@@ -109,7 +110,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("peerArguments");
         QTest::newRow("peer pairs without a password") << QStringList();
-        QTest::newRow("peer asks for the pairing password") << QStringList{QStringLiteral("--password"), QStringLiteral("1234")};
+        QTest::newRow("peer asks for the pairing password")
+            << QStringList{QStringLiteral("--password"), QStringLiteral("1234")};
     }
     void connectListsThePeer()
     {
@@ -173,7 +175,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("currentPath");
         QTest::addColumn<QRgb>("expectedColour");
         QTest::newRow("cube, empty path") << false << QString() << QRgb(0xFF100000);
-        QTest::newRow("3D text sends its front, path with a bar") << true << QStringLiteral("a|b.jpg") << QRgb(0xFF700000);
+        QTest::newRow("3D text sends its front, path with a bar")
+            << true << QStringLiteral("a|b.jpg") << QRgb(0xFF700000);
     }
     void sendDeliversTheCentrePicture()
     {
@@ -184,8 +187,9 @@ private Q_SLOTS:
         QVERIFY(peer.start(m_port));
         SetSend1->FindNetBtnClick(nullptr);
         QVERIFY(testsupport::waitUntil([] { return SetSend1->CMBUSERS->count() == 1; }));
-        Material *materials[] = {&show().LightMaterialSource1, &show().LightMaterialSource2, &show().LightMaterialSource3,
-                                 &show().LightMaterialSource4, &show().LightMaterialSource5, &show().LightMaterialSource6,
+        Material *materials[] = {&show().LightMaterialSource1, &show().LightMaterialSource2,
+                                 &show().LightMaterialSource3, &show().LightMaterialSource4,
+                                 &show().LightMaterialSource5, &show().LightMaterialSource6,
                                  &show().LightMaterialSource7};
         for (int i = 0; i < 7; ++i)
             materials[i]->setTexture(filled(qRgb(0x10 * (i + 1), 0, 0), 9, 5));
@@ -212,8 +216,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("error");
         QTest::addColumn<QString>("message");
         QTest::newRow("no peer selected") << false << QStringLiteral("Argument out of range") << QString();
-        QTest::newRow("no picture on the centre") << true << QString()
-                                                  << QStringLiteral("Please, Select a Photo before Sending");
+        QTest::newRow("no picture on the centre")
+            << true << QString() << QStringLiteral("Please, Select a Photo before Sending");
     }
     void sendIsRefused()
     {
@@ -263,7 +267,8 @@ private Q_SLOTS:
 
         peer.command(QStringLiteral("send %1 %2").arg(QString::fromLatin1(QUrl::toPercentEncoding(hint)), file));
         // The receiver acknowledges only what it could use.
-        QCOMPARE(peer.waitForLine(QStringLiteral("SENT ")).left(6), picture ? QStringLiteral("SENT 1") : QStringLiteral("SENT 0"));
+        QCOMPARE(peer.waitForLine(QStringLiteral("SENT ")).left(6),
+                 picture ? QStringLiteral("SENT 1") : QStringLiteral("SENT 0"));
         QCOMPARE(colourOf(show().LightMaterialSource1), taken ? QRgb(0xFF00CC00) : QRgb(0xFF0000CC));
         if (taken)
             QCOMPARE(show().LightMaterialSource1.texture().size(), QSize(12, 8));
@@ -274,8 +279,8 @@ private Q_SLOTS:
     void aReceivedPictureCoversAllOfTheTextsMaterials()
     {
         show().Text3D1DblClick(nullptr);
-        for (Material *material : {&show().LightMaterialSource2, &show().LightMaterialSource3, &show().LightMaterialSource7,
-                                   &show().LightMaterialSource1})
+        for (Material *material : {&show().LightMaterialSource2, &show().LightMaterialSource3,
+                                   &show().LightMaterialSource7, &show().LightMaterialSource1})
             material->setTexture(filled(0xFF000001));
         QByteArray png;
         QBuffer buffer(&png);
@@ -304,7 +309,8 @@ private Q_SLOTS:
                 show().TetheringAppProfile1ResourceReceived(nullptr, {QStringLiteral("Picture"), pngOf(0xFF222222)});
             });
             QVERIFY(raisedMessage([&] {
-                        show().TetheringAppProfile1ResourceReceived(nullptr, {QStringLiteral("Picture"), pngOf(0xFF111111)});
+                        show().TetheringAppProfile1ResourceReceived(nullptr,
+                                                                    {QStringLiteral("Picture"), pngOf(0xFF111111)});
                     }).isEmpty());
             QVERIFY(held.ran());
         }
@@ -314,8 +320,9 @@ private Q_SLOTS:
     void anUndecodableStreamChangesNothing()
     {
         show().LightMaterialSource1.setTexture(filled(0xFF000002));
-        QVERIFY(!raisedMessage([] { show().TetheringAppProfile1ResourceReceived(nullptr, {QStringLiteral("Picture"), "no png"}); })
-                     .isEmpty());
+        QVERIFY(!raisedMessage([] {
+                     show().TetheringAppProfile1ResourceReceived(nullptr, {QStringLiteral("Picture"), "no png"});
+                 }).isEmpty());
         QCOMPARE(colourOf(show().LightMaterialSource1), QRgb(0xFF000002));
     }
 
@@ -352,8 +359,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("sendError");
         QTest::newRow("Connect never answered") << QStringLiteral("stall-connect") << false << QString();
         QTest::newRow("every answer 1.5 s late") << QStringLiteral("slow:1500") << true << QString();
-        QTest::newRow("picture cut off part-way") << QStringLiteral("cut-resource") << true
-                                                  << QStringLiteral("The picture was not sent: ");
+        QTest::newRow("picture cut off part-way")
+            << QStringLiteral("cut-resource") << true << QStringLiteral("The picture was not sent: ");
     }
     void aPeerThatStallsOrCutsOffLeavesTheWindowsAnswering()
     {
@@ -412,7 +419,8 @@ private Q_SLOTS:
         SetSend1->SendPictBtnClick(nullptr);
         QVERIFY(!SetSend1->isVisible());
         QCOMPARE(peer.waitForLine(QStringLiteral("SENT ")).left(6), QStringLiteral("SENT 1"));
-        QCOMPARE(peer.waitForLine(QStringLiteral("RESOURCE ")).split(QLatin1Char(' ')).value(3), QStringLiteral("500x400"));
+        QCOMPARE(peer.waitForLine(QStringLiteral("RESOURCE ")).split(QLatin1Char(' ')).value(3),
+                 QStringLiteral("500x400"));
         QCOMPARE(show().LightMaterialSource1.texture().size(), QSize(400, 300));
     }
 

@@ -56,7 +56,8 @@ private Q_SLOTS:
         QStringList started;
         for (int tick = 0; tick < 5; ++tick) {
             show().Timer2.fire();
-            if (show().MediaPlayer1.state() == TMediaState::Playing && !started.contains(show().MediaPlayer1.fileName()))
+            if (show().MediaPlayer1.state() == TMediaState::Playing &&
+                !started.contains(show().MediaPlayer1.fileName()))
                 started << show().MediaPlayer1.fileName();
             QVERIFY(playedToTheEnd());
         }

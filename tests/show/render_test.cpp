@@ -42,8 +42,8 @@ struct HueSplit
 };
 
 // Counts the pixels inside the shape's projected box that carry the picture's upper or lower hue.
-HueSplit hueSplit(const QImage &frame, const platform::view3d::SceneView &view,
-                  const platform::scene::Object3D &shape, int upperHue)
+HueSplit hueSplit(const QImage &frame, const platform::view3d::SceneView &view, const platform::scene::Object3D &shape,
+                  int upperHue)
 {
     QRectF box;
     for (float x : {-0.5f, 0.5f})
@@ -149,11 +149,13 @@ private Q_SLOTS:
         QFETCH(int, pictureNumber);
         TGlintwave1 &show = *Glintwave1;
         const platform::scene::Object3D *shape = nullptr;
-        for (const platform::scene::Object3D *candidate :
-             {static_cast<platform::scene::Object3D *>(&show.Cube1), static_cast<platform::scene::Object3D *>(&show.Sphere1),
-              static_cast<platform::scene::Object3D *>(&show.Cone1), static_cast<platform::scene::Object3D *>(&show.RoundCube1),
-              static_cast<platform::scene::Object3D *>(&show.Plane1), static_cast<platform::scene::Object3D *>(&show.Disk1),
-              static_cast<platform::scene::Object3D *>(&show.Text3D1)})
+        for (const platform::scene::Object3D *candidate : {static_cast<platform::scene::Object3D *>(&show.Cube1),
+                                                           static_cast<platform::scene::Object3D *>(&show.Sphere1),
+                                                           static_cast<platform::scene::Object3D *>(&show.Cone1),
+                                                           static_cast<platform::scene::Object3D *>(&show.RoundCube1),
+                                                           static_cast<platform::scene::Object3D *>(&show.Plane1),
+                                                           static_cast<platform::scene::Object3D *>(&show.Disk1),
+                                                           static_cast<platform::scene::Object3D *>(&show.Text3D1)})
             if (candidate->name() == shapeName)
                 shape = candidate;
         QVERIFY(shape);
@@ -198,8 +200,9 @@ private Q_SLOTS:
         QVERIFY2(wrongCorner(frame).isEmpty(), qPrintable(wrongCorner(frame)));
 
         for (const platform::scene::Material *material :
-             {&show.LightMaterialSource1, &show.LightMaterialSource2, &show.LightMaterialSource3, &show.LightMaterialSource4,
-              &show.LightMaterialSource5, &show.LightMaterialSource6, &show.LightMaterialSource7}) {
+             {&show.LightMaterialSource1, &show.LightMaterialSource2, &show.LightMaterialSource3,
+              &show.LightMaterialSource4, &show.LightMaterialSource5, &show.LightMaterialSource6,
+              &show.LightMaterialSource7}) {
             const QImage picture = material->texture().convertToFormat(QImage::Format_ARGB32);
             QCOMPARE(picture.size(), QSize(640, 480));
             bool opaque = true;
@@ -232,7 +235,8 @@ private Q_SLOTS:
         const int pictureHue = QColor(0x10, 0x40, 0xE0).hsvHue();
         // The middle of the plane, a quarter of the way from its centre toward either side edge.
         const auto seen = [&](const QImage &f, float x) {
-            return QColor::fromRgb(f.pixel(show.view()->projectBoxPoint(show.Plane1, QVector3D(x, 0, 0)).toPoint())).toHsv();
+            return QColor::fromRgb(f.pixel(show.view()->projectBoxPoint(show.Plane1, QVector3D(x, 0, 0)).toPoint()))
+                .toHsv();
         };
         const auto showsPicture = [&](const QImage &f) {
             for (float x : {-0.25f, 0.25f}) {
@@ -244,7 +248,8 @@ private Q_SLOTS:
         };
         const QImage frame = frameWhere(*show.view(), showsPicture);
         QVERIFY(!frame.isNull());
-        QVERIFY2(showsPicture(frame), qPrintable(seen(frame, -0.25f).name() + QLatin1Char(' ') + seen(frame, 0.25f).name()));
+        QVERIFY2(showsPicture(frame),
+                 qPrintable(seen(frame, -0.25f).name() + QLatin1Char(' ') + seen(frame, 0.25f).name()));
     }
 
     void aLoadedPlainPictureShowsOnTheCentreShape()
@@ -280,7 +285,8 @@ private Q_SLOTS:
         const auto hueAtCentre = [&](const QImage &f) {
             return QColor::fromRgb(frontCentre(f, view, show.Cube1)).toHsv().hsvHue();
         };
-        const QImage first = frameWhere(view, [&](const QImage &f) { return hueDistance(hueAtCentre(f), upperHueOfPicture(1)) <= 12; });
+        const QImage first =
+            frameWhere(view, [&](const QImage &f) { return hueDistance(hueAtCentre(f), upperHueOfPicture(1)) <= 12; });
         QVERIFY(!first.isNull());
 
         const QRgb colours[] = {0xFF1040E0, 0xFFE02010, 0xFF10C020};
@@ -297,8 +303,9 @@ private Q_SLOTS:
                 const QImage frame = view.captureFrame();
                 QVERIFY2(!frame.isNull(), "no frame was rendered");
                 const QRgb seen = frontCentre(frame, view, show.Cube1);
-                QVERIFY2((seen & 0xFFFFFF) != background,
-                         qPrintable(QStringLiteral("the cube is missing after a change to %1").arg(QColor(colour).name())));
+                QVERIFY2(
+                    (seen & 0xFFFFFF) != background,
+                    qPrintable(QStringLiteral("the cube is missing after a change to %1").arg(QColor(colour).name())));
                 if (hueDistance(hueAtCentre(frame), wanted) <= 8)
                     ++framesWithPicture;
             }
@@ -331,11 +338,13 @@ private Q_SLOTS:
         show.Text3D1DblClick(nullptr);
         show.FloatAnimation1.setEnabled(false);
         // "ABC" leaves gaps between and inside its letters; "I" stretched to the box fills it.
-        const QImage abc = frameWhere(*show.view(), [&](const QImage &f) { return coverage(f, *show.view(), show.Text3D1) > 0.2; });
+        const QImage abc =
+            frameWhere(*show.view(), [&](const QImage &f) { return coverage(f, *show.view(), show.Text3D1) > 0.2; });
         const double abcCoverage = coverage(abc, *show.view(), show.Text3D1);
         show.Edit1->setText(QStringLiteral("I"));
         show.Edit1Change(nullptr);
-        const QImage i = frameWhere(*show.view(), [&](const QImage &f) { return coverage(f, *show.view(), show.Text3D1) > 0.9; });
+        const QImage i =
+            frameWhere(*show.view(), [&](const QImage &f) { return coverage(f, *show.view(), show.Text3D1) > 0.9; });
         const double iCoverage = coverage(i, *show.view(), show.Text3D1);
         QVERIFY2(abcCoverage > 0.2 && abcCoverage < 0.8, qPrintable(QString::number(abcCoverage)));
         QVERIFY2(iCoverage > 0.9, qPrintable(QString::number(iCoverage)));

@@ -10,16 +10,16 @@
 #include "tools/control1.h"
 
 #include <QBuffer>
-#include <QGuiApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImageWriter>
-#include <QThreadPool>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimer>
 #include <QUdpSocket>
 
-#include <xcb/xcb.h>
 #include <cstdlib>
+#include <xcb/xcb.h>
 
 #include <sys/stat.h>
 
@@ -234,7 +234,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("shapeNumber");
         // Turned so, the sphere's box swings an empty corner in front of the row shape.
         QTest::addRow("rounded cube behind a corner") << 145.f << "RoundCube1" << QVector3D(0.3f, 0, 0.5f) << 3;
-        QTest::addRow("rounded cube behind the other corner") << 215.f << "RoundCube1" << QVector3D(-0.3f, 0, 0.5f) << 3;
+        QTest::addRow("rounded cube behind the other corner")
+            << 215.f << "RoundCube1" << QVector3D(-0.3f, 0, 0.5f) << 3;
         QTest::addRow("plane behind a corner") << 130.f << "Plane1" << QVector3D(0, 0.3f, 0) << 6;
     }
     void aDoubleClickPicksTheShapeDrawnUnderThePointer()
@@ -351,9 +352,10 @@ private Q_SLOTS:
         doubleClick(centre);
         show().HLDWIDTH = 7;
         show().LoadPicture(path);
-        for (Material *material : {&show().LightMaterialSource1, &show().LightMaterialSource2, &show().LightMaterialSource3,
-                                   &show().LightMaterialSource4, &show().LightMaterialSource5, &show().LightMaterialSource6,
-                                   &show().LightMaterialSource7}) {
+        for (Material *material :
+             {&show().LightMaterialSource1, &show().LightMaterialSource2, &show().LightMaterialSource3,
+              &show().LightMaterialSource4, &show().LightMaterialSource5, &show().LightMaterialSource6,
+              &show().LightMaterialSource7}) {
             const bool changed = changedMaterials.contains(material->objectName());
             QCOMPARE(textureColour(*material) == 0xFF00FF00, changed);
         }
@@ -559,7 +561,8 @@ private Q_SLOTS:
             show().Timer1.fire();
             shown << textureColour(show().LightMaterialSource1);
         }
-        QCOMPARE(shown, (QList<QRgb>{colours[0], colours[1], colours[2], colours[3], colours[4], colours[0], colours[1]}));
+        QCOMPARE(shown,
+                 (QList<QRgb>{colours[0], colours[1], colours[2], colours[3], colours[4], colours[0], colours[1]}));
         QCOMPARE(show().CURRENT_PATH, show().PICTURE_ARR[1]);
         QCOMPARE(show().SKIP_FLG, false);
 

@@ -29,13 +29,13 @@ inline void endProgram()
 
 } // namespace testsupport
 
-#define GLINT_APP_TEST_MAIN(TestObject)                                                                      \
-    int main(int argc, char **argv)                                                                          \
-    {                                                                                                        \
-        prepareEnvironment();                                                                                \
-        platform::core::Application application(argc, argv);                                                \
-        testsupport::QuietSeams quietSeams;                                                                  \
-        registerForms(application);                                                                          \
-        TestObject test;                                                                                     \
-        return QTest::qExec(&test, argc, argv);                                                              \
+#define GLINT_APP_TEST_MAIN(TestObject)                                                                                \
+    int main(int argc, char **argv)                                                                                    \
+    {                                                                                                                  \
+        prepareEnvironment();                                                                                          \
+        platform::core::Application application(argc, argv);                                                           \
+        testsupport::QuietSeams quietSeams;                                                                            \
+        registerForms(application);                                                                                    \
+        TestObject test;                                                                                               \
+        return QTest::qExec(&test, argc, argv);                                                                        \
     }

@@ -30,11 +30,16 @@ void ToolsTest::itemClickSetsTheCurveOfItsPosition_data()
     QTest::addColumn<TInterpolationType>("curve");
 
     const std::pair<const char *, TInterpolationType> curveItems[] = {
-        {"Linear", TInterpolationType::Linear},         {"Cubic", TInterpolationType::Cubic},
-        {"Back", TInterpolationType::Back},             {"Bounce", TInterpolationType::Bounce},
-        {"Circular", TInterpolationType::Circular},     {"Elastic", TInterpolationType::Elastic},
-        {"Exponential", TInterpolationType::Exponential}, {"Quadratic", TInterpolationType::Quadratic},
-        {"Quartic", TInterpolationType::Quartic},       {"Quintic", TInterpolationType::Quintic},
+        {"Linear", TInterpolationType::Linear},
+        {"Cubic", TInterpolationType::Cubic},
+        {"Back", TInterpolationType::Back},
+        {"Bounce", TInterpolationType::Bounce},
+        {"Circular", TInterpolationType::Circular},
+        {"Elastic", TInterpolationType::Elastic},
+        {"Exponential", TInterpolationType::Exponential},
+        {"Quadratic", TInterpolationType::Quadratic},
+        {"Quartic", TInterpolationType::Quartic},
+        {"Quintic", TInterpolationType::Quintic},
         {"Sinusoidal", TInterpolationType::Sinusoidal},
     };
     for (const auto &[item, curve] : curveItems)
@@ -54,7 +59,7 @@ void ToolsTest::itemClickSetsTheCurveOfItsPosition()
     platform::scene::FloatAnimation &animation = Glintwave1->FloatAnimation1;
     // Start from a curve that the row does not expect.
     animation.setInterpolation(TInterpolationType::Quadratic == curve ? TInterpolationType::Linear
-                                                                       : TInterpolationType::Quadratic);
+                                                                      : TInterpolationType::Quadratic);
     AnimationClock::instance().advance(1.0);
 
     clickItem(propertyList ? Control1->ListBox1 : Control1->ListBox2, item);
@@ -94,10 +99,14 @@ void ToolsTest::leavingAScalePropertySetsThatScaleBackToOne_data()
     QTest::addColumn<QVector3D>("scale");
     // A run of the animation ends at 0 and, inverted, begins at 360; the scale components not
     // driven stay 1.
-    QTest::addRow("Scale.X to a turn") << "Scale.X" << "RotationAngle.Y" << QVector3D(1, 1, 1);
-    QTest::addRow("Scale.Z to Height") << "Scale.Z" << "Height" << QVector3D(1, 1, 1);
-    QTest::addRow("Scale.Y to Scale.Z: Z begins its run") << "Scale.Y" << "Scale.Z" << QVector3D(1, 1, 360);
-    QTest::addRow("Scale.X again: restarted") << "Scale.X" << "Scale.X" << QVector3D(360, 1, 1);
+    QTest::addRow("Scale.X to a turn") << "Scale.X"
+                                       << "RotationAngle.Y" << QVector3D(1, 1, 1);
+    QTest::addRow("Scale.Z to Height") << "Scale.Z"
+                                       << "Height" << QVector3D(1, 1, 1);
+    QTest::addRow("Scale.Y to Scale.Z: Z begins its run") << "Scale.Y"
+                                                          << "Scale.Z" << QVector3D(1, 1, 360);
+    QTest::addRow("Scale.X again: restarted") << "Scale.X"
+                                              << "Scale.X" << QVector3D(360, 1, 1);
 }
 
 void ToolsTest::leavingAScalePropertySetsThatScaleBackToOne()

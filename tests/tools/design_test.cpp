@@ -76,7 +76,8 @@ void ToolsTest::controlsSitAsDesigned_data()
     addDesignRow("SpinBox2", {120, 576, 80, 22}, "Select Photo Display Duration Time", 1, 360);
     addDesignRow("OpenBtn", {6, 608, 80, 24}, "Select Multiple Photos or mp3 Files to Play");
     addDesignRow("InternetBtn", {118, 608, 80, 24}, "Select Photos on the Internet");
-    addDesignRow("SendBtn", {5, 640, 80, 24}, "Send Photo to another Device or Desktop on the LAN or WiFi running Glint Wave");
+    addDesignRow("SendBtn", {5, 640, 80, 24},
+                 "Send Photo to another Device or Desktop on the LAN or WiFi running Glint Wave");
     addDesignRow("HelpBtn", {118, 640, 80, 24}, "Help with Glint Wave");
 }
 

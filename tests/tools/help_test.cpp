@@ -1,8 +1,8 @@
 // The help window's text and growth, and the Help button's window and web pages.
 #include "platform/core/application.h"
 #include "tests/support/apptestmain.h"
-#include "tests/support/testsupport.h"
 #include "tests/support/recordingseams.h"
+#include "tests/support/testsupport.h"
 #include "tools/control1.h"
 #include "tools/helppages.h"
 #include "tools/helpwin1.h"
@@ -106,7 +106,8 @@ private Q_SLOTS:
         QCOMPARE(m_browser.opened.size(), 3);
         // What the browser receives, query strings included.
         const QRegularExpression forms[] = {
-            QRegularExpression(QStringLiteral("^https://[a-z.]+/store/apps/details\\?id=[A-Za-z][A-Za-z0-9_.]*&hl=en$")),
+            QRegularExpression(
+                QStringLiteral("^https://[a-z.]+/store/apps/details\\?id=[A-Za-z][A-Za-z0-9_.]*&hl=en$")),
             QRegularExpression(QStringLiteral("^https://[a-z.]+/us/app/[a-z0-9-]+/id[0-9]+\\?mt=8$")),
             QRegularExpression(QStringLiteral("^http://[a-z.]+/GlintwavePro\\.htm$")),
         };

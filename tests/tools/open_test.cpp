@@ -2,8 +2,8 @@
 #include "platform/core/filedialog.h"
 #include "platform/scene/animationclock.h"
 #include "show/glintwave1.h"
-#include "tests/support/testsupport.h"
 #include "tests/support/testfiles.h"
+#include "tests/support/testsupport.h"
 #include "tests/tools/toolstest.h"
 #include "tools/control1.h"
 
@@ -135,9 +135,9 @@ void ToolsTest::openFillsTheListsOfTheKindsChosen_data()
                                       << QStringList{"a.png", "b.png", "c.png"} << QStringList{} << false;
     QTest::addRow("several music files") << QStringList{"a.wav", "b.wav"} << QStringList{}
                                          << QStringList{"a.wav", "b.wav"} << false;
-    QTest::addRow("pictures and music mixed") << QStringList{"a.wav", "a.png", "b.wav", "b.png"}
-                                              << QStringList{"a.png", "b.png"} << QStringList{"a.wav", "b.wav"}
-                                              << false;
+    QTest::addRow("pictures and music mixed")
+        << QStringList{"a.wav", "a.png", "b.wav", "b.png"} << QStringList{"a.png", "b.png"}
+        << QStringList{"a.wav", "b.wav"} << false;
 }
 
 void ToolsTest::openFillsTheListsOfTheKindsChosen()
@@ -279,8 +279,9 @@ void ToolsTest::selectionOverTheListLimitsKeepsTheFirstOnes_data()
     QTest::addRow("both lists exactly full") << 193 << 93 << QString();
     QTest::addRow("one picture too many")
         << 194 << 0 << QStringLiteral("1 picture was left out: the picture list holds at most 193.");
-    QTest::addRow("music files over")
-        << 2 << 105 << QStringLiteral("12 music files were left out: the music list holds at most 93.");
+    QTest::addRow("music files over") << 2 << 105
+                                      << QStringLiteral(
+                                             "12 music files were left out: the music list holds at most 93.");
     QTest::addRow("both over") << 200 << 100
                                << QStringLiteral("7 pictures were left out: the picture list holds at most 193.\n"
                                                  "7 music files were left out: the music list holds at most 93.");

@@ -196,7 +196,7 @@ class ControlsTest : public QObject
 {
     Q_OBJECT
 
-  private Q_SLOTS:
+private Q_SLOTS:
     void init() { platform::core::ErrorReport::install(&m_report); }
     void cleanup()
     {
@@ -216,13 +216,10 @@ class ControlsTest : public QObject
         QTest::newRow("below min is clamped to min") << 0.01f << 1.0f << 0.5f << 0.001f << 0.01f << true;
         QTest::newRow("above max is clamped to max") << 0.0f << 10.0f << 5.0f << 12.0f << 10.0f << true;
         QTest::newRow("inside is kept exactly") << 0.0f << 100.0f << 0.0f << 10.0f << 10.0f << true;
-        QTest::newRow("between slider steps is kept exactly")
-            << 0.0f << 1.0f << 0.0f << 0.12345f << 0.12345f << true;
+        QTest::newRow("between slider steps is kept exactly") << 0.0f << 1.0f << 0.0f << 0.12345f << 0.12345f << true;
         QTest::newRow("same value again runs nothing") << 0.0f << 1.0f << 0.25f << 0.25f << 0.25f << false;
-        QTest::newRow("clamped to the min it holds runs nothing")
-            << 0.01f << 1.0f << 0.01f << 0.001f << 0.01f << false;
-        QTest::newRow("clamped to the max it holds runs nothing")
-            << 0.0f << 10.0f << 10.0f << 99.0f << 10.0f << false;
+        QTest::newRow("clamped to the min it holds runs nothing") << 0.01f << 1.0f << 0.01f << 0.001f << 0.01f << false;
+        QTest::newRow("clamped to the max it holds runs nothing") << 0.0f << 10.0f << 10.0f << 99.0f << 10.0f << false;
     }
 
     void trackBarStoresExactClampedValueBeforeHandler()
@@ -438,8 +435,8 @@ class ControlsTest : public QObject
 
         // The tip is the one point furthest along the direction, on the line through the centre.
         auto along = [&](QPointF p) { return QPointF::dotProduct(p - box.center(), direction); };
-        const auto tip = std::max_element(chevron.begin(), chevron.end(),
-                                          [&](QPointF a, QPointF b) { return along(a) < along(b); });
+        const auto tip =
+            std::max_element(chevron.begin(), chevron.end(), [&](QPointF a, QPointF b) { return along(a) < along(b); });
         QVERIFY(along(*tip) > 0);
         QCOMPARE(std::count_if(chevron.begin(), chevron.end(),
                                [&](QPointF p) { return qFuzzyCompare(along(p), along(*tip)); }),
@@ -609,10 +606,8 @@ class ControlsTest : public QObject
         showAndWait(list);
         QCOMPARE(list.itemIndex(), -1);
 
-        QTest::mousePress(list.viewport(), Qt::LeftButton, {},
-                          list.visualItemRect(list.item(pressRow)).center());
-        QTest::mouseRelease(list.viewport(), Qt::LeftButton, {},
-                            list.visualItemRect(list.item(releaseRow)).center());
+        QTest::mousePress(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(list.item(pressRow)).center());
+        QTest::mouseRelease(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(list.item(releaseRow)).center());
 
         QCOMPARE(rows, clicked);
         if (!clicked.isEmpty())
@@ -689,7 +684,7 @@ class ControlsTest : public QObject
         QCOMPARE(shot.pixel(s.right() - 2, s.bottom() - 2), background);
     }
 
-  private:
+private:
     RecordingErrorReport m_report;
 };
 

@@ -56,7 +56,7 @@ QString instancesSet()
 
 class RecordingForm : public Form
 {
-  public:
+public:
     explicit RecordingForm(const QString &name) : m_name(name)
     {
         g_log << m_name + QStringLiteral(" constructed ") + instancesSet();
@@ -77,25 +77,25 @@ class RecordingForm : public Form
     }
     ~RecordingForm() override { g_log << m_name + QStringLiteral(" destroyed"); }
 
-  private:
+private:
     QString m_name;
 };
 
 class MainWindow : public RecordingForm
 {
-  public:
+public:
     MainWindow() : RecordingForm(QStringLiteral("Main")) {}
 };
 
 class ToolsWindow : public RecordingForm
 {
-  public:
+public:
     ToolsWindow() : RecordingForm(QStringLiteral("Tools")) {}
 };
 
 class AboutWindow : public RecordingForm
 {
-  public:
+public:
     AboutWindow() : RecordingForm(QStringLiteral("About")) {}
 };
 
@@ -233,7 +233,7 @@ class CoreTest : public QObject
 {
     Q_OBJECT
 
-  private Q_SLOTS:
+private Q_SLOTS:
     void init() { ErrorReport::install(&m_report); }
 
     void cleanup()
@@ -514,8 +514,7 @@ class CoreTest : public QObject
         // Child designed at (300, 10) 80 wide in a 400 wide window: 20 from the right edge.
         addAnchorRow("right keeps its distance on widening", Qt::RightEdge, {600}, {500, 10, 80, 20});
         addAnchorRow("right keeps its distance on narrowing", Qt::RightEdge, {350}, {250, 10, 80, 20});
-        addAnchorRow("top and right keeps its distance", Qt::TopEdge | Qt::RightEdge, {600},
-                     {500, 10, 80, 20});
+        addAnchorRow("top and right keeps its distance", Qt::TopEdge | Qt::RightEdge, {600}, {500, 10, 80, 20});
         addAnchorRow("right after several resizes", Qt::RightEdge, {600, 450, 500}, {400, 10, 80, 20});
         addAnchorRow("left and right stretches", Qt::LeftEdge | Qt::RightEdge, {600}, {300, 10, 280, 20});
         addAnchorRow("left and right shrinks", Qt::LeftEdge | Qt::RightEdge, {350}, {300, 10, 30, 20});
@@ -685,7 +684,7 @@ class CoreTest : public QObject
         QCOMPARE(started, shown);
     }
 
-  private:
+private:
     RecordingErrorReport m_report;
 };
 

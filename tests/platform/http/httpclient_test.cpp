@@ -71,10 +71,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("reason");
-        QTest::addRow("not found") << "/nothing-here" << "404";
-        QTest::addRow("redirect, even to a picture") << "/moved" << "302";
-        QTest::addRow("request for credentials") << "/private" << "401";
-        QTest::addRow("server error") << "/broken" << "500";
+        QTest::addRow("not found") << "/nothing-here"
+                                   << "404";
+        QTest::addRow("redirect, even to a picture") << "/moved"
+                                                     << "302";
+        QTest::addRow("request for credentials") << "/private"
+                                                 << "401";
+        QTest::addRow("server error") << "/broken"
+                                      << "500";
     }
     void everyAnswerButSuccessFails()
     {

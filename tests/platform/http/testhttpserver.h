@@ -6,8 +6,8 @@
 #include <QHash>
 #include <QImage>
 #include <QList>
-#include <QMutex>
 #include <QMetaType>
+#include <QMutex>
 #include <QSemaphore>
 #include <QString>
 #include <QThread>

@@ -92,11 +92,11 @@ bool writeMp3(const QString &path, double seconds)
     if (sox.isEmpty())
         return false;
     QProcess process;
-    process.start(sox, {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"),
-                        QStringLiteral("-c"), QStringLiteral("1"), path, QStringLiteral("synth"),
-                        QString::number(seconds), QStringLiteral("sine"), QStringLiteral("440")});
-    return process.waitForFinished() && process.exitStatus() == QProcess::NormalExit &&
-           process.exitCode() == 0 && QFileInfo(path).size() > 0;
+    process.start(sox, {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"), QStringLiteral("-c"),
+                        QStringLiteral("1"), path, QStringLiteral("synth"), QString::number(seconds),
+                        QStringLiteral("sine"), QStringLiteral("440")});
+    return process.waitForFinished() && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0 &&
+           QFileInfo(path).size() > 0;
 }
 
 void expectNoMedia(const MediaPlayer &player)
@@ -263,8 +263,7 @@ void MediaPlayerTest::unplayableFileLeavesNoMedia_data()
     }
     QTest::newRow("random bytes named .mp3") << "x.mp3" << noise << true;
     QTest::newRow("empty .wav") << "empty.wav" << QByteArray() << true;
-    QTest::newRow("WAV header without samples") << "cut.wav" << QByteArray("RIFF\x24\0\0\0WAVEfmt ", 16)
-                                                << true;
+    QTest::newRow("WAV header without samples") << "cut.wav" << QByteArray("RIFF\x24\0\0\0WAVEfmt ", 16) << true;
     QTest::newRow("missing file") << "missing.wav" << QByteArray() << false;
     QTest::newRow("folder") << "." << QByteArray() << false;
 }
@@ -286,8 +285,7 @@ void MediaPlayerTest::unplayableFileLeavesNoMedia()
     QVERIFY_THROWS_NO_EXCEPTION({
         player.setFileName(path);
         player.play();
-        QVERIFY(testsupport::waitUntil([&] { return player.state() == TMediaState::Unavailable; },
-                                       pollTickMs));
+        QVERIFY(testsupport::waitUntil([&] { return player.state() == TMediaState::Unavailable; }, pollTickMs));
     });
     expectNoMedia(player);
     QCOMPARE(player.fileName(), path);
@@ -313,8 +311,7 @@ void MediaPlayerTest::newFileReplacesOldMedia_data()
         << "long.wav" << true << "bad.mp3" << TMediaState::Unavailable << TMediaTime(0);
     QTest::newRow("playing file, then missing")
         << "long.wav" << true << "missing.wav" << TMediaState::Unavailable << TMediaTime(0);
-    QTest::newRow("playing file, then none")
-        << "long.wav" << true << "" << TMediaState::Unavailable << TMediaTime(0);
+    QTest::newRow("playing file, then none") << "long.wav" << true << "" << TMediaState::Unavailable << TMediaTime(0);
     QTest::newRow("playing file, then the same again")
         << "short.wav" << true << "short.wav" << TMediaState::Stopped << shortLength;
     QTest::newRow("undecodable still loading, then a file")
@@ -343,8 +340,7 @@ void MediaPlayerTest::newFileReplacesOldMedia()
     player.play();
     if (settleFirst) {
         QVERIFY(testsupport::waitUntil(
-            [&] { return player.state() == TMediaState::Unavailable || player.currentTime() > 0; },
-            playTimeoutMs));
+            [&] { return player.state() == TMediaState::Unavailable || player.currentTime() > 0; }, playTimeoutMs));
     }
 
     const QString secondPath = second.isEmpty() ? QString() : m_sandbox.filePath(second);
@@ -354,8 +350,8 @@ void MediaPlayerTest::newFileReplacesOldMedia()
     QCOMPARE(player.currentTime(), TMediaTime(0));
 
     // Let loading settle, and with it anything the first file still had to report.
-    QVERIFY(testsupport::waitUntil(
-        [&] { return player.state() == TMediaState::Unavailable || player.duration() > 0; }, pollTickMs));
+    QVERIFY(testsupport::waitUntil([&] { return player.state() == TMediaState::Unavailable || player.duration() > 0; },
+                                   pollTickMs));
     testsupport::waitUntil([] { return false; }, 300);
 
     QCOMPARE(player.state(), expectedState);

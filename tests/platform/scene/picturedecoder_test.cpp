@@ -144,9 +144,8 @@ private Q_SLOTS:
         else if (kind.startsWith(QLatin1Char('/')))
             path = kind;
 
-        auto decoding = std::async(std::launch::async, [&] {
-            return testsupport::raisedMessage([&] { PictureDecoder::decode(path); });
-        });
+        auto decoding = std::async(std::launch::async,
+                                   [&] { return testsupport::raisedMessage([&] { PictureDecoder::decode(path); }); });
         if (decoding.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
             // Lets a decode that waits for a writer end, so that the failure is reported.
             const int writer = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);

@@ -15,13 +15,12 @@
 using namespace platform::scene;
 
 // Within float rounding of values of a few hundred.
-#define COMPARE_NEAR(actual, expected)                                                                       \
-    do {                                                                                                     \
-        const double a_ = double(actual);                                                                    \
-        const double e_ = double(expected);                                                                  \
-        QVERIFY2(qAbs(a_ - e_) < 1e-3,                                                                       \
-                 qPrintable(                                                                                 \
-                     QStringLiteral("%1 is %2, expected %3").arg(QLatin1String(#actual)).arg(a_).arg(e_)));  \
+#define COMPARE_NEAR(actual, expected)                                                                                 \
+    do {                                                                                                               \
+        const double a_ = double(actual);                                                                              \
+        const double e_ = double(expected);                                                                            \
+        QVERIFY2(qAbs(a_ - e_) < 1e-3,                                                                                 \
+                 qPrintable(QStringLiteral("%1 is %2, expected %3").arg(QLatin1String(#actual)).arg(a_).arg(e_)));     \
     } while (false)
 
 namespace {
@@ -29,16 +28,11 @@ namespace {
 QString changeName(Change change)
 {
     switch (change) {
-    case Change::Transform:
-        return QStringLiteral("Transform");
-    case Change::Size:
-        return QStringLiteral("Size");
-    case Change::Children:
-        return QStringLiteral("Children");
-    case Change::Appearance:
-        return QStringLiteral("Appearance");
-    case Change::Repaint:
-        return QStringLiteral("Repaint");
+    case Change::Transform: return QStringLiteral("Transform");
+    case Change::Size: return QStringLiteral("Size");
+    case Change::Children: return QStringLiteral("Children");
+    case Change::Appearance: return QStringLiteral("Appearance");
+    case Change::Repaint: return QStringLiteral("Repaint");
     }
     return QStringLiteral("?");
 }
@@ -46,7 +40,7 @@ QString changeName(Change change)
 // Every nodeChanged of a scene as "<node name> <change>".
 class ChangeLog
 {
-  public:
+public:
     explicit ChangeLog(Scene &scene)
     {
         QObject::connect(&scene, &Scene::nodeChanged, &m_context, [this](SceneNode *node, Change change) {
@@ -55,7 +49,7 @@ class ChangeLog
     }
     QStringList entries;
 
-  private:
+private:
     QObject m_context;
 };
 
@@ -78,20 +72,18 @@ struct PropertyAccess
 };
 
 const PropertyAccess kProperties[] = {
-    {"Width", [](const Object3D &o) { return o.width(); }, [](Object3D &o, float v) { o.setWidth(v); },
-     Change::Size},
+    {"Width", [](const Object3D &o) { return o.width(); }, [](Object3D &o, float v) { o.setWidth(v); }, Change::Size},
     {"Height", [](const Object3D &o) { return o.height(); }, [](Object3D &o, float v) { o.setHeight(v); },
      Change::Size},
-    {"Depth", [](const Object3D &o) { return o.depth(); }, [](Object3D &o, float v) { o.setDepth(v); },
-     Change::Size},
+    {"Depth", [](const Object3D &o) { return o.depth(); }, [](Object3D &o, float v) { o.setDepth(v); }, Change::Size},
     {"Opacity", [](const Object3D &o) { return o.opacity(); }, [](Object3D &o, float v) { o.setOpacity(v); },
      Change::Appearance},
-    {"Position.X", [](const Object3D &o) { return o.position().x(); },
-     [](Object3D &o, float v) { o.setPositionX(v); }, Change::Transform},
-    {"Position.Y", [](const Object3D &o) { return o.position().y(); },
-     [](Object3D &o, float v) { o.setPositionY(v); }, Change::Transform},
-    {"Position.Z", [](const Object3D &o) { return o.position().z(); },
-     [](Object3D &o, float v) { o.setPositionZ(v); }, Change::Transform},
+    {"Position.X", [](const Object3D &o) { return o.position().x(); }, [](Object3D &o, float v) { o.setPositionX(v); },
+     Change::Transform},
+    {"Position.Y", [](const Object3D &o) { return o.position().y(); }, [](Object3D &o, float v) { o.setPositionY(v); },
+     Change::Transform},
+    {"Position.Z", [](const Object3D &o) { return o.position().z(); }, [](Object3D &o, float v) { o.setPositionZ(v); },
+     Change::Transform},
     {"RotationAngle.X", [](const Object3D &o) { return o.rotationAngle().x(); },
      [](Object3D &o, float v) { o.setRotationAngleX(v); }, Change::Transform},
     {"RotationAngle.Y", [](const Object3D &o) { return o.rotationAngle().y(); },
@@ -194,14 +186,14 @@ void addStopRow(const char *name, bool inverse, bool loop, double elapsed, float
     QTest::newRow(name) << inverse << loop << elapsed << expected;
 }
 
-void addEndRow(const char *name, bool inverse, bool loop, const QList<double> &frames, float value,
-               bool running, double time)
+void addEndRow(const char *name, bool inverse, bool loop, const QList<double> &frames, float value, bool running,
+               double time)
 {
     QTest::newRow(name) << inverse << loop << frames << value << running << time;
 }
 
-void addRetimeRow(const char *name, double before, float duration, TInterpolationType curve, double after,
-                  float value, bool running)
+void addRetimeRow(const char *name, double before, float duration, TInterpolationType curve, double after, float value,
+                  bool running)
 {
     QTest::newRow(name) << before << duration << curve << after << value << running;
 }
@@ -218,7 +210,7 @@ class SceneTest : public QObject
 {
     Q_OBJECT
 
-  private Q_SLOTS:
+private Q_SLOTS:
 
     void reparentingOrdersChildren_data()
     {
@@ -228,11 +220,9 @@ class SceneTest : public QObject
 
         addReparentRow("children keep the order they came in", "a>P b>P c>P", "a b c", "");
         addReparentRow("first child given the same parent stays first", "a>P b>P c>P a>P", "a b c", "");
-        addReparentRow("middle child given the same parent stays in the middle", "a>P b>P c>P b>P", "a b c",
-                       "");
+        addReparentRow("middle child given the same parent stays in the middle", "a>P b>P c>P b>P", "a b c", "");
         addReparentRow("another parent appends at its end", "d>Q a>P b>P c>P a>Q", "b c", "d a");
-        addReparentRow("coming back appends at the end, not at the old place", "a>P b>P c>P a>Q a>P", "b c a",
-                       "");
+        addReparentRow("coming back appends at the end, not at the old place", "a>P b>P c>P a>Q a>P", "b c a", "");
         addReparentRow("moving the last child away and back keeps it last", "a>P b>P b>Q b>P", "a b", "");
         addReparentRow("no parent takes it out", "a>P b>P c>P b>-", "a c", "");
         addReparentRow("no parent again changes nothing", "a>- a>- b>P", "b", "");
@@ -247,8 +237,7 @@ class SceneTest : public QObject
 
         SceneNode q(QStringLiteral("Q"));
         SceneNode p(QStringLiteral("P"));
-        SceneNode a(QStringLiteral("a")), b(QStringLiteral("b")), c(QStringLiteral("c")),
-            d(QStringLiteral("d"));
+        SceneNode a(QStringLiteral("a")), b(QStringLiteral("b")), c(QStringLiteral("c")), d(QStringLiteral("d"));
         const std::map<QString, SceneNode *> nodes{{"P", &p}, {"Q", &q}, {"a", &a},     {"b", &b},
                                                    {"c", &c}, {"d", &d}, {"-", nullptr}};
         for (const QString &move : moves.split(u' ')) {
@@ -311,21 +300,18 @@ class SceneTest : public QObject
 
         addSignalRow("moving a grandchild", [](SceneTree &t) { t.item.setPositionX(2); }, {"item Transform"});
         addSignalRow("resizing a grandchild", [](SceneTree &t) { t.item.setDepth(3); }, {"item Size"});
-        addSignalRow("fading a grandchild", [](SceneTree &t) { t.item.setOpacity(0.5f); },
-                     {"item Appearance"});
+        addSignalRow("fading a grandchild", [](SceneTree &t) { t.item.setOpacity(0.5f); }, {"item Appearance"});
         addSignalRow("asking for a repaint", [](SceneTree &t) { t.item.repaint(); }, {"item Repaint"});
         addSignalRow("a new background", [](SceneTree &t) { t.scene.setBackgroundColor(0xFF102030); },
                      {"scene Appearance"});
-        addSignalRow("a node coming in", [](SceneTree &t) { t.outsider.setParent(&t.group); },
-                     {"group Children"});
+        addSignalRow("a node coming in", [](SceneTree &t) { t.outsider.setParent(&t.group); }, {"group Children"});
         addSignalRow("a node leaving the scene", [](SceneTree &t) { t.item.setParent(&t.outsider); },
                      {"group Children"});
         addSignalRow("a node moving within the scene", [](SceneTree &t) { t.item.setParent(&t.scene); },
                      {"group Children", "scene Children"});
         addSignalRow("the same parent again", [](SceneTree &t) { t.item.setParent(&t.group); }, {});
         addSignalRow("a node destroyed", [](SceneTree &t) { t.doomed.reset(); }, {"group Children"});
-        addSignalRow("a layer drawn for the first time", [](SceneTree &t) { t.layer.drawn(); },
-                     {"layer Children"});
+        addSignalRow("a layer drawn for the first time", [](SceneTree &t) { t.layer.drawn(); }, {"layer Children"});
         addSignalRow("a change outside the scene", [](SceneTree &t) { t.outsider.setPositionX(2); }, {});
         addSignalRow("a change in a tree that left the scene",
                      [](SceneTree &t) {
@@ -413,10 +399,9 @@ class SceneTest : public QObject
             for (const auto &[dimension, dimensionName] : dimensions) {
                 const bool flat = (kind == ShapeKind::Disk && dimension == Height) ||
                                   (kind == ShapeKind::Plane && dimension == Depth);
-                const QString name =
-                    QStringLiteral("%1 %2 %3")
-                        .arg(QLatin1String(kindName), QLatin1String(dimensionName),
-                             flat ? QStringLiteral("stays flat") : QStringLiteral("is stored"));
+                const QString name = QStringLiteral("%1 %2 %3")
+                                         .arg(QLatin1String(kindName), QLatin1String(dimensionName),
+                                              flat ? QStringLiteral("stays flat") : QStringLiteral("is stored"));
                 QTest::newRow(qPrintable(name)) << kind << dimension << flat;
             }
         }
@@ -447,8 +432,7 @@ class SceneTest : public QObject
                 object.setHeight(size);
             else
                 object.setDepth(size);
-            QVERIFY2(read(shape) == (flat ? Shape::FlatSize : size),
-                     qPrintable(QString::number(read(shape))));
+            QVERIFY2(read(shape) == (flat ? Shape::FlatSize : size), qPrintable(QString::number(read(shape))));
         }
         QCOMPARE(log.entries.size(), flat ? 0 : 3);
     }
@@ -464,8 +448,7 @@ class SceneTest : public QObject
         addLayerRow("first draw puts the style node in front", "panel", 1, {}, "(style) animation shape");
         addLayerRow("later draws add no second one", "panel", 3, {}, "(style) animation shape");
         addLayerRow("no style lookup, no style node", "", 2, {}, "animation shape");
-        addLayerRow("style set after the first draw goes in front", "", 1, "panel",
-                    "(style) animation shape");
+        addLayerRow("style set after the first draw goes in front", "", 1, "panel", "(style) animation shape");
         addLayerRow("new style after the draw keeps one style node in front", "panel", 2, "button",
                     "(style) animation shape");
         addLayerRow("new style before any draw waits for it", "panel", 0, "button", "animation shape");
@@ -751,8 +734,8 @@ class SceneTest : public QObject
         addRetimeRow("shorter duration", 1, 2, TInterpolationType::Linear, 0.5, 75, true);
         addRetimeRow("new curve", 1, 4, TInterpolationType::Quadratic, 1,
                      float(100 * QEasingCurve(QEasingCurve::OutQuad).valueForProgress(0.5)), true);
-        addRetimeRow("duration shorter than the time gone ends the run", 3, 2, TInterpolationType::Linear,
-                     0.1, 100, false);
+        addRetimeRow("duration shorter than the time gone ends the run", 3, 2, TInterpolationType::Linear, 0.1, 100,
+                     false);
     }
 
     void newCurveOrDurationTakesEffectNextFrame()

@@ -42,7 +42,9 @@ void RoguePeer::answerDiscoveries()
         if (!WireReader::fromDatagram(datagram.data(), {MessageKind::Discover}))
             continue;
         WireMessage announce(MessageKind::Announce);
-        announce.setText("manager", m_identifier).setText("text", QStringLiteral("Glintwave")).setPort("port", m_server.serverPort());
+        announce.setText("manager", m_identifier)
+            .setText("text", QStringLiteral("Glintwave"))
+            .setPort("port", m_server.serverPort());
         m_discovery.writeDatagram(announce.encode(), datagram.senderAddress(), quint16(datagram.senderPort()));
     }
 }
@@ -71,7 +73,8 @@ void RoguePeer::accept()
                 answer.setText("manager", m_identifier).setText("status", QStringLiteral("ok"));
             } else if (request.kind() == MessageKind::ProfilesRequest) {
                 answer = WireMessage(MessageKind::ProfilesReply);
-                answer.setText("manager", m_identifier).setProfiles({{QStringLiteral("rogue"), QStringLiteral("GlintwaveApp1:66")}});
+                answer.setText("manager", m_identifier)
+                    .setProfiles({{QStringLiteral("rogue"), QStringLiteral("GlintwaveApp1:66")}});
             } else if (request.kind() == MessageKind::Connect && m_mode == QLatin1String("stall-connect")) {
                 return;
             }

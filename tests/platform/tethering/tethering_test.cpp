@@ -116,8 +116,8 @@ private Q_SLOTS:
         QFETCH(QString, peerPassword);
         QFETCH(QString, ourAnswer);
         QFETCH(bool, paired);
-        QStringList arguments{QStringLiteral("--profile"), QStringLiteral("GlintwaveApp1:9"), QStringLiteral("--profile"),
-                              QStringLiteral("Foreign")};
+        QStringList arguments{QStringLiteral("--profile"), QStringLiteral("GlintwaveApp1:9"),
+                              QStringLiteral("--profile"), QStringLiteral("Foreign")};
         if (!peerPassword.isEmpty())
             arguments << QStringLiteral("--password") << peerPassword;
         PeerProcess peer;
@@ -174,7 +174,8 @@ private Q_SLOTS:
         QVERIFY(m_profile->sendStream(remote, QStringLiteral("PictureGlintwaveApp1:77|a|b.jpg"), png));
         const QString line = peer.waitForLine(QStringLiteral("RESOURCE "));
         QCOMPARE(line, QStringLiteral("RESOURCE %1 %2 7x5 ff112233")
-                           .arg(QString::fromLatin1(QUrl::toPercentEncoding(QStringLiteral("PictureGlintwaveApp1:77|a|b.jpg"))),
+                           .arg(QString::fromLatin1(
+                                    QUrl::toPercentEncoding(QStringLiteral("PictureGlintwaveApp1:77|a|b.jpg"))),
                                 QString::number(png.size())));
     }
 
@@ -316,7 +317,8 @@ private Q_SLOTS:
         QFETCH(bool, permitted);
         using platform::tethering::Adapters;
         using platform::tethering::AllowedAdapter;
-        QCOMPARE(Adapters::permits(loopbackSetting ? AllowedAdapter::Loopback : AllowedAdapter::Network, QHostAddress(address)),
+        QCOMPARE(Adapters::permits(loopbackSetting ? AllowedAdapter::Loopback : AllowedAdapter::Network,
+                                   QHostAddress(address)),
                  permitted);
     }
 
@@ -340,10 +342,13 @@ private Q_SLOTS:
         QVERIFY(m_profile->connect(remote));
         QVERIFY(m_profile->sendStream(remote, QStringLiteral("Picture"), "bytes"));
         // Without a whole header within the connect time-out, each idle connection is dropped.
-        QVERIFY(testsupport::waitUntil([&] {
-            return std::all_of(idle.cbegin(), idle.cend(),
-                               [](QTcpSocket *socket) { return socket->state() == QAbstractSocket::UnconnectedState; });
-        }, 5000));
+        QVERIFY(testsupport::waitUntil(
+            [&] {
+                return std::all_of(idle.cbegin(), idle.cend(), [](QTcpSocket *socket) {
+                    return socket->state() == QAbstractSocket::UnconnectedState;
+                });
+            },
+            5000));
         qDeleteAll(idle);
     }
 
@@ -389,18 +394,21 @@ private:
     }
 
     // One request from a socket of our own, as a hostile host would send it; its answer.
-    std::optional<WireMessage> rawRequest(const WireMessage &request, const QHostAddress &from = QHostAddress::LocalHost)
+    std::optional<WireMessage> rawRequest(const WireMessage &request,
+                                          const QHostAddress &from = QHostAddress::LocalHost)
     {
         QTcpSocket socket;
         socket.bind(from);
         socket.connectToHost(QHostAddress::LocalHost, m_manager->tcpPort());
         socket.write(request.encode());
         platform::tethering::WireReader reader({MessageKind::PairReply, MessageKind::Ack});
-        testsupport::waitUntil([&] {
-            reader.append(socket.readAll());
-            return reader.state() != platform::tethering::WireReader::State::Reading
-                   || socket.state() == QAbstractSocket::UnconnectedState;
-        }, 5000);
+        testsupport::waitUntil(
+            [&] {
+                reader.append(socket.readAll());
+                return reader.state() != platform::tethering::WireReader::State::Reading ||
+                       socket.state() == QAbstractSocket::UnconnectedState;
+            },
+            5000);
         reader.append(socket.readAll());
         if (reader.state() != platform::tethering::WireReader::State::Done)
             return std::nullopt;

@@ -10,10 +10,10 @@
 using platform::tethering::InfoList;
 using platform::tethering::ManagerInfo;
 using platform::tethering::MessageKind;
-using platform::tethering::WireMessage;
 using platform::tethering::ProfileInfo;
 using platform::tethering::Resource;
 using platform::tethering::TetheringAppProfile;
+using platform::tethering::WireMessage;
 
 namespace {
 
@@ -52,13 +52,14 @@ TetheringPeer::TetheringPeer(const QStringList &arguments)
         profile->setOnResourceReceived([this](const Resource &resource) {
             const QImage picture = QImage::fromData(resource.bytes, "PNG");
             say(QStringLiteral("RESOURCE %1 %2 %3x%4 %5")
-                    .arg(encoded(resource.hint), QString::number(resource.bytes.size()), QString::number(picture.width()),
-                         QString::number(picture.height()),
+                    .arg(encoded(resource.hint), QString::number(resource.bytes.size()),
+                         QString::number(picture.width()), QString::number(picture.height()),
                          picture.isNull() ? QStringLiteral("0") : QString::number(picture.pixel(0, 0), 16)));
         });
         m_profiles.push_back(std::move(profile));
     }
-    m_manager.setOnRemoteManagerShutdown([this](const QString &identifier) { say(QStringLiteral("SHUTDOWN ") + identifier); });
+    m_manager.setOnRemoteManagerShutdown(
+        [this](const QString &identifier) { say(QStringLiteral("SHUTDOWN ") + identifier); });
     m_manager.setEnabled(true);
     connect(&m_stdin, &QSocketNotifier::activated, this, &TetheringPeer::readCommands);
     say(QStringLiteral("READY %1 %2").arg(m_manager.identifier()).arg(m_manager.tcpPort()));
@@ -95,7 +96,8 @@ void TetheringPeer::run(const QString &command)
             say(QStringLiteral("DISCOVERED %1").arg(found.count()));
         });
         m_manager.discoverManagers();
-    } else if ((words.first() == QLatin1String("send") || words.first() == QLatin1String("sendcut")) && words.size() == 3) {
+    } else if ((words.first() == QLatin1String("send") || words.first() == QLatin1String("sendcut")) &&
+               words.size() == 3) {
         sendToFoundCopies(QUrl::fromPercentEncoding(words.at(1).toLatin1()), words.at(2),
                           words.first() == QLatin1String("sendcut"));
     } else if (words.first() == QLatin1String("disable")) {

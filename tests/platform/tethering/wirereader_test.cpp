@@ -52,21 +52,26 @@ private Q_SLOTS:
     void everyKindSurvivesTheRoundTrip()
     {
         WireMessage pair(MessageKind::Pair);
-        pair.setText("manager", QStringLiteral("m-1")).setText("text", QStringLiteral("Glintwave")).setPort("port", 4567);
+        pair.setText("manager", QStringLiteral("m-1"))
+            .setText("text", QStringLiteral("Glintwave"))
+            .setPort("port", 4567);
         pair.setText("password", QStringLiteral("1234"));
         WireMessage profiles(MessageKind::ProfilesReply);
         profiles.setText("manager", QStringLiteral("m-2"))
-            .setProfiles({{QStringLiteral("p1"), QStringLiteral("GlintwaveApp1:3")}, {QStringLiteral("p2"), QStringLiteral("Ä")}});
+            .setProfiles({{QStringLiteral("p1"), QStringLiteral("GlintwaveApp1:3")},
+                          {QStringLiteral("p2"), QStringLiteral("Ä")}});
         WireMessage resource(MessageKind::Resource);
         resource.setText("manager", QStringLiteral("m-3"))
             .setText("profile", QStringLiteral("p9"))
             .setText("hint", QStringLiteral("PictureGlintwaveApp1:7|a|b.jpg"))
             .setPayload(QByteArray(100000, 'x'));
 
-        for (const WireMessage &sent : {pair, profiles, resource, platform::tethering::ackMessage(false, QStringLiteral("no"))}) {
+        for (const WireMessage &sent :
+             {pair, profiles, resource, platform::tethering::ackMessage(false, QStringLiteral("no"))}) {
             WireReader reader({sent.kind()});
             feed(reader, sent.encode(), 1000);
-            QVERIFY2(reader.state() == WireReader::State::Done, qPrintable(reader.error() + " " + sent.encode().left(60).toHex()));
+            QVERIFY2(reader.state() == WireReader::State::Done,
+                     qPrintable(reader.error() + " " + sent.encode().left(60).toHex()));
 
             const WireMessage got = reader.take();
             QCOMPARE(got.kind(), sent.kind());
@@ -82,7 +87,9 @@ private Q_SLOTS:
     void aPayloadWaitsForTheGate()
     {
         WireMessage resource(MessageKind::Resource);
-        resource.setText("manager", QStringLiteral("stranger")).setText("profile", QStringLiteral("p")).setText("hint", {});
+        resource.setText("manager", QStringLiteral("stranger"))
+            .setText("profile", QStringLiteral("p"))
+            .setText("hint", {});
         resource.setPayload(QByteArray(2 * 1024 * 1024, 'x'));
         const QByteArray bytes = resource.encode();
         QString askedFor;
@@ -119,23 +126,23 @@ private Q_SLOTS:
         QTest::newRow("deep nesting") << frame(MessageKind::Connect, deep) << 16;
 
         QTest::newRow("not a map") << frame(MessageKind::Connect, cbor(QCborArray{1, 2})) << 16;
-        QTest::newRow("unknown key")
-            << frame(MessageKind::Connect, cbor(QCborMap{{QStringLiteral("manager"), QStringLiteral("m")},
-                                                         {QStringLiteral("evil"), QStringLiteral("x")}}))
-            << 64;
+        QTest::newRow("unknown key") << frame(MessageKind::Connect,
+                                              cbor(QCborMap{{QStringLiteral("manager"), QStringLiteral("m")},
+                                                            {QStringLiteral("evil"), QStringLiteral("x")}}))
+                                     << 64;
         QTest::newRow("wrong type for a text")
             << frame(MessageKind::Connect, cbor(QCborMap{{QStringLiteral("manager"), 42}})) << 64;
         QTest::newRow("port out of range")
-            << frame(MessageKind::Pair, cbor(QCborMap{{QStringLiteral("manager"), QStringLiteral("m")},
-                                                      {QStringLiteral("port"), 70000}}))
+            << frame(MessageKind::Pair,
+                     cbor(QCborMap{{QStringLiteral("manager"), QStringLiteral("m")}, {QStringLiteral("port"), 70000}}))
             << 64;
         QTest::newRow("text over its bound")
             << frame(MessageKind::Connect, cbor(QCborMap{{QStringLiteral("manager"), QString(65, QLatin1Char('m'))}}))
             << 128;
         QByteArray repeated;
         repeated.append(char(0xa2));
-        repeated += cbor(QStringLiteral("manager")) + cbor(QStringLiteral("a")) + cbor(QStringLiteral("manager"))
-                    + cbor(QStringLiteral("b"));
+        repeated += cbor(QStringLiteral("manager")) + cbor(QStringLiteral("a")) + cbor(QStringLiteral("manager")) +
+                    cbor(QStringLiteral("b"));
         QTest::newRow("repeated key") << frame(MessageKind::Connect, repeated) << 64;
         QByteArray invalidUtf8;
         invalidUtf8.append(char(0xa1));
@@ -156,7 +163,8 @@ private Q_SLOTS:
 
         QCborArray manyProfiles;
         for (int i = 0; i < 64; ++i)
-            manyProfiles.append(QCborMap{{QStringLiteral("id"), QString::number(i)}, {QStringLiteral("text"), QStringLiteral("GlintwaveApp1")}});
+            manyProfiles.append(QCborMap{{QStringLiteral("id"), QString::number(i)},
+                                         {QStringLiteral("text"), QStringLiteral("GlintwaveApp1")}});
         QTest::newRow("more profiles than a reply may list")
             << frame(MessageKind::ProfilesReply, cbor(QCborMap{{QStringLiteral("manager"), QStringLiteral("m")},
                                                                {QStringLiteral("profiles"), manyProfiles}}))
@@ -170,7 +178,8 @@ private Q_SLOTS:
         otherVersion[4] = 2;
         QTest::newRow("other version") << otherVersion << 16;
         QTest::newRow("garbage") << QByteArray("hello there, this is no frame at all") << 16;
-        QByteArray trailing = frame(MessageKind::Shutdown, cbor(QCborMap{{QStringLiteral("manager"), QStringLiteral("m")}}) + "x");
+        QByteArray trailing =
+            frame(MessageKind::Shutdown, cbor(QCborMap{{QStringLiteral("manager"), QStringLiteral("m")}}) + "x");
         QTest::newRow("bytes after the map") << trailing << 64;
     }
     void hostileBodiesAreRefused()
@@ -205,7 +214,9 @@ private Q_SLOTS:
     void datagramsMustBeWholeAndExpected()
     {
         WireMessage announce(MessageKind::Announce);
-        announce.setText("manager", QStringLiteral("m")).setText("text", QStringLiteral("Glintwave")).setPort("port", 9);
+        announce.setText("manager", QStringLiteral("m"))
+            .setText("text", QStringLiteral("Glintwave"))
+            .setPort("port", 9);
         const QByteArray bytes = announce.encode();
         QVERIFY(WireReader::fromDatagram(bytes, {MessageKind::Announce}));
         QVERIFY(!WireReader::fromDatagram(bytes, {MessageKind::Discover}));

@@ -89,7 +89,8 @@ private Q_SLOTS:
     {
         QFETCH(QSize, size);
         QFETCH(QSize, expected);
-        const Qt3DRender::QTextureImageDataPtr data = ImageTexture::textureData(topRedPicture(size, QImage::Format_RGB32));
+        const Qt3DRender::QTextureImageDataPtr data =
+            ImageTexture::textureData(topRedPicture(size, QImage::Format_RGB32));
         QCOMPARE(QSize(data->width(), data->height()), expected);
         QCOMPARE(data->data().size(), qsizetype(expected.width()) * expected.height() * 4);
         QCOMPARE(pixelOf(*data, expected.width() / 2, expected.height() - 1), qRgb(0, 0, 255));

@@ -85,10 +85,10 @@ class MeshesTest : public QObject
 {
     Q_OBJECT
 
-  private:
+private:
     void addShapeRows();
 
-  private Q_SLOTS:
+private Q_SLOTS:
     void fillsTheUnitBox_data() { addShapeRows(); }
     void fillsTheUnitBox();
     void normalsAreUnitAndAgreeWithWinding_data() { addShapeRows(); }
@@ -153,10 +153,8 @@ void MeshesTest::fillsTheUnitBox()
     }
     for (int axis = 0; axis < 3; ++axis) {
         const float reach = (axis == 2 && flatInZ) ? 0.0f : 0.5f;
-        QVERIFY2(std::abs(low[axis] + reach) < tolerance,
-                 qPrintable(QStringLiteral("low on axis %1").arg(axis)));
-        QVERIFY2(std::abs(high[axis] - reach) < tolerance,
-                 qPrintable(QStringLiteral("high on axis %1").arg(axis)));
+        QVERIFY2(std::abs(low[axis] + reach) < tolerance, qPrintable(QStringLiteral("low on axis %1").arg(axis)));
+        QVERIFY2(std::abs(high[axis] - reach) < tolerance, qPrintable(QStringLiteral("high on axis %1").arg(axis)));
     }
 }
 
@@ -166,8 +164,7 @@ void MeshesTest::normalsAreUnitAndAgreeWithWinding()
     QFETCH(bool, convex);
 
     for (int i = 0; i < mesh.vertexCount(); ++i) {
-        QVERIFY2(std::abs(mesh.normal(i).length() - 1) < tolerance,
-                 qPrintable(QStringLiteral("vertex %1").arg(i)));
+        QVERIFY2(std::abs(mesh.normal(i).length() - 1) < tolerance, qPrintable(QStringLiteral("vertex %1").arg(i)));
         if (convex)
             QVERIFY2(QVector3D::dotProduct(mesh.normal(i), mesh.position(i)) > 0,
                      qPrintable(QStringLiteral("vertex %1 points inward").arg(i)));
@@ -190,8 +187,7 @@ void MeshesTest::texCoordsAndIndicesAreInRange()
     QCOMPARE(mesh.indices.size() % 3, 0u);
     for (int i = 0; i < mesh.vertexCount(); ++i) {
         const QVector2D uv = mesh.texCoord(i);
-        QVERIFY2(uv.x() >= -tolerance && uv.x() <= 1 + tolerance && uv.y() >= -tolerance &&
-                     uv.y() <= 1 + tolerance,
+        QVERIFY2(uv.x() >= -tolerance && uv.x() <= 1 + tolerance && uv.y() >= -tolerance && uv.y() <= 1 + tolerance,
                  qPrintable(QStringLiteral("vertex %1 at u %2, v %3").arg(i).arg(uv.x()).arg(uv.y())));
     }
     for (quint32 index : mesh.indices)
@@ -279,8 +275,7 @@ void MeshesTest::wrappedPictureFacesTheViewer()
     for (const Triangle &t : trianglesOf(mesh)) {
         for (int a : t.vertex) {
             for (int b : t.vertex) {
-                if (std::abs(mesh.normal(a).y()) < 0.9f &&
-                    mesh.position(a).y() > mesh.position(b).y() + tolerance)
+                if (std::abs(mesh.normal(a).y()) < 0.9f && mesh.position(a).y() > mesh.position(b).y() + tolerance)
                     QVERIFY2(mesh.texCoord(a).y() > mesh.texCoord(b).y(), "v does not grow upward");
             }
         }
@@ -300,8 +295,8 @@ void MeshesTest::diskTopIsPlanarMappedWithItsTopAtTheBack()
         QCOMPARE_LT(std::abs(uv.y() - (0.5f - p.z())), tolerance);
         sawBack = sawBack || (std::abs(p.z() + 0.5f) < tolerance && std::abs(uv.y() - 1) < tolerance);
         sawRight = sawRight || (std::abs(p.x() - 0.5f) < tolerance && std::abs(uv.x() - 1) < tolerance);
-        sawCentre = sawCentre || (QVector2D(p.x(), p.z()).length() < tolerance &&
-                                  (uv - QVector2D(0.5f, 0.5f)).length() < tolerance);
+        sawCentre = sawCentre ||
+                    (QVector2D(p.x(), p.z()).length() < tolerance && (uv - QVector2D(0.5f, 0.5f)).length() < tolerance);
     }
     QVERIFY(sawBack);
     QVERIFY(sawRight);
@@ -494,8 +489,8 @@ void MeshesTest::rendererCarriesTheMesh()
                                  {QAttribute::defaultTextureCoordinateAttributeName(), 2, 24}};
     const QList<QAttribute *> attributes = geometry->attributes();
     for (const Expected &e : expected) {
-        const auto found = std::find_if(attributes.begin(), attributes.end(),
-                                        [&](QAttribute *a) { return a->name() == e.name; });
+        const auto found =
+            std::find_if(attributes.begin(), attributes.end(), [&](QAttribute *a) { return a->name() == e.name; });
         QVERIFY2(found != attributes.end(), qPrintable(e.name));
         const QAttribute *attribute = *found;
         QCOMPARE(attribute->attributeType(), QAttribute::VertexAttribute);
@@ -506,9 +501,8 @@ void MeshesTest::rendererCarriesTheMesh()
         QCOMPARE(attribute->count(), uint(mesh.vertexCount()));
         QCOMPARE(attribute->buffer()->data(), vertexBytes);
     }
-    const auto index = std::find_if(attributes.begin(), attributes.end(), [](QAttribute *a) {
-        return a->attributeType() == QAttribute::IndexAttribute;
-    });
+    const auto index = std::find_if(attributes.begin(), attributes.end(),
+                                    [](QAttribute *a) { return a->attributeType() == QAttribute::IndexAttribute; });
     QVERIFY(index != attributes.end());
     QCOMPARE((*index)->vertexBaseType(), QAttribute::UnsignedInt);
     QCOMPARE((*index)->count(), uint(mesh.indices.size()));

@@ -73,11 +73,16 @@ LoopLatencyProbe::~LoopLatencyProbe()
 bool waitUntil(const std::function<bool()> &done, int timeoutMs)
 {
     QDeadlineTimer deadline(scaledTimeout(timeoutMs));
+    // Each round sleeps until the next event comes (a signal, a socket, a timer of the code under
+    // test) instead of for a fixed time; the short timer only bounds a round for conditions that
+    // change on another thread without an event.
+    QTimer wake;
+    wake.setSingleShot(true);
     while (!done()) {
         if (deadline.hasExpired())
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
+        wake.start(int(std::min<qint64>(deadline.remainingTime(), 25)));
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
 }

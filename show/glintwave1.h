@@ -162,7 +162,7 @@ private:
     void buildScene();
     // Gives the tethering components their settings and binds their events; defined under exchange/.
     void bindExchange();
-    void placeInCentre(platform::scene::Shape &shape, int shapeNumber);
+    void placeInCentre(platform::scene::Shape &shape);
     void placeEdit1();
     // The decoded picture for LoadPicture: the prepared one at a slideshow tick, otherwise
     // decoded on a worker while the windows keep painting (at a tick without one: right here).

@@ -42,7 +42,7 @@ const TGlintwave1::ShapeEntry *TGlintwave1::shapeEntryOf(const platform::scene::
     return nullptr;
 }
 
-void TGlintwave1::placeInCentre(platform::scene::Shape &shape, int shapeNumber)
+void TGlintwave1::placeInCentre(platform::scene::Shape &shape)
 {
     ReSetParents();
     shape.setParent(&Layer3D3);
@@ -59,40 +59,40 @@ void TGlintwave1::placeInCentre(platform::scene::Shape &shape, int shapeNumber)
     Control1->TrackBar2->setValue(shape.height());
     Control1->TrackBar3->setValue(shape.width());
     SKIP_FLG = false;
-    SHAPE_FLG = shapeNumber;
+    SHAPE_FLG = shapeEntryOf(&shape)->number;
 }
 
 void TGlintwave1::Cube1DblClick(QObject *)
 {
-    placeInCentre(Cube1, 0);
+    placeInCentre(Cube1);
 }
 
 void TGlintwave1::Sphere1DblClick(QObject *)
 {
-    placeInCentre(Sphere1, 1);
+    placeInCentre(Sphere1);
 }
 
 void TGlintwave1::Cone1DblClick(QObject *)
 {
-    placeInCentre(Cone1, 2);
+    placeInCentre(Cone1);
 }
 
 void TGlintwave1::RoundCube1DblClick(QObject *)
 {
-    placeInCentre(RoundCube1, 3);
+    placeInCentre(RoundCube1);
 }
 
 void TGlintwave1::Disk1DblClick(QObject *)
 {
-    placeInCentre(Disk1, 4);
+    placeInCentre(Disk1);
 }
 
 void TGlintwave1::Text3D1DblClick(QObject *)
 {
-    placeInCentre(Text3D1, 5);
+    placeInCentre(Text3D1);
 }
 
 void TGlintwave1::Plane1DblClick(QObject *)
 {
-    placeInCentre(Plane1, 6);
+    placeInCentre(Plane1);
 }

@@ -17,10 +17,12 @@
 
 namespace platform::core {
 
-// The step's result, or the step's error raised again on the caller's thread. A step still running
-// when `timeoutMs` passes raises PlatformError; it then ends on its own and its result is dropped.
-// The step must not touch what the UI thread owns.
-template <typename Step> std::invoke_result_t<Step> runWhileWaiting(Step step, int timeoutMs = 120000)
+// The step's result, or the step's error raised again on the caller's thread, with the step run
+// on `pool` while the caller waits in `wait` (set up with its way out, if any). A step still running
+// when `timeoutMs` passes, or when the wait is ended from elsewhere, raises PlatformError; it then
+// ends on its own and its result is dropped. The step must not touch what the UI thread owns.
+template <typename Step>
+std::invoke_result_t<Step> runWhileWaiting(BusyWait &wait, QThreadPool &pool, Step step, int timeoutMs)
 {
     using Result = std::invoke_result_t<Step>;
     struct Outcome
@@ -31,9 +33,8 @@ template <typename Step> std::invoke_result_t<Step> runWhileWaiting(Step step, i
         QPointer<BusyWait> wait;
     };
     auto outcome = std::make_shared<Outcome>();
-    BusyWait wait;
     outcome->wait = &wait;
-    QThreadPool::globalInstance()->start([outcome, step = std::move(step)]() mutable {
+    pool.start([outcome, step = std::move(step)]() mutable {
         std::optional<Result> result;
         std::exception_ptr error;
         try {
@@ -53,13 +54,21 @@ template <typename Step> std::invoke_result_t<Step> runWhileWaiting(Step step, i
             },
             Qt::QueuedConnection);
     });
-    wait.wait(timeoutMs);
+    const bool ended = wait.wait(timeoutMs);
     outcome->wait = nullptr;
     if (!outcome->done)
-        throw PlatformError(QStringLiteral("The work did not end in %1 ms").arg(timeoutMs));
+        throw PlatformError(ended ? QStringLiteral("The work was ended")
+                                  : QStringLiteral("The work did not end in %1 ms").arg(timeoutMs));
     if (outcome->error)
         std::rethrow_exception(outcome->error);
     return std::move(*outcome->result);
+}
+
+// The same in a wait of its own, on the global pool.
+template <typename Step> std::invoke_result_t<Step> runWhileWaiting(Step step, int timeoutMs = 120000)
+{
+    BusyWait wait;
+    return runWhileWaiting(wait, *QThreadPool::globalInstance(), std::move(step), timeoutMs);
 }
 
 } // namespace platform::core

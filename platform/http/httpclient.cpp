@@ -1,10 +1,9 @@
 #include "platform/http/httpclient.h"
 
-#include "platform/core/busywait.h"
 #include "platform/core/platformerror.h"
+#include "platform/core/workerwait.h"
 
 #include <QElapsedTimer>
-#include <QPointer>
 #include <curl/curl.h>
 #include <mutex>
 
@@ -120,20 +119,11 @@ HttpClient::HttpClient()
     m_cookies = jar;
 }
 
-struct HttpClient::Job
-{
-    std::atomic<bool> cancelled{false};
-    bool done = false;
-    QByteArray body;
-    QString error;
-    QPointer<core::BusyWait> wait;
-};
-
 HttpClient::~HttpClient()
 {
-    for (const std::weak_ptr<Job> &job : std::as_const(m_jobs))
-        if (const std::shared_ptr<Job> running = job.lock())
-            running->cancelled = true;
+    for (const std::weak_ptr<std::atomic<bool>> &download : std::as_const(m_downloads))
+        if (const std::shared_ptr<std::atomic<bool>> cancelled = download.lock())
+            *cancelled = true;
     m_workers.waitForDone();
     auto *jar = static_cast<CookieJar *>(m_cookies);
     curl_share_cleanup(jar->share);
@@ -209,39 +199,18 @@ QByteArray HttpClient::get(const QString &url, const std::atomic<bool> *cancelle
 
 QByteArray HttpClient::getWhileWaiting(const QString &url, core::BusyWait &wait)
 {
-    auto job = std::make_shared<Job>();
-    job->wait = &wait;
-    m_jobs.removeIf([](const std::weak_ptr<Job> &old) { return old.expired(); });
-    m_jobs.append(job);
-    m_workers.start([this, url, job] {
-        QByteArray body;
-        QString error;
-        try {
-            body = get(url, &job->cancelled);
-        } catch (const PlatformError &failure) {
-            error = failure.message();
-        }
-        QMetaObject::invokeMethod(
-            &m_context,
-            [job, body = std::move(body), error] {
-                job->done = true;
-                job->body = body;
-                job->error = error;
-                if (job->wait)
-                    job->wait->finish();
-            },
-            Qt::QueuedConnection);
-    });
-    wait.wait(int(m_limits.total.count()) + 5000);
-    job->wait = nullptr;
-    if (!job->done) {
-        // The way out was taken: the transfer ends on its own thread, and nobody wants its answer.
-        job->cancelled = true;
-        throw PlatformError(QStringLiteral("Cannot get %1: the download was ended").arg(url));
+    auto cancelled = std::make_shared<std::atomic<bool>>(false);
+    m_downloads.removeIf([](const std::weak_ptr<std::atomic<bool>> &old) { return old.expired(); });
+    m_downloads.append(cancelled);
+    try {
+        return core::runWhileWaiting(
+            wait, m_workers, [this, url, cancelled] { return get(url, cancelled.get()); },
+            int(m_limits.total.count()) + 5000);
+    } catch (...) {
+        // Also when the way out was taken: the transfer then ends on its own thread, unwanted.
+        *cancelled = true;
+        throw;
     }
-    if (!job->error.isEmpty())
-        throw PlatformError(job->error);
-    return job->body;
 }
 
 } // namespace platform::http

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QObject>
 #include <QString>
 #include <QThreadPool>
 #include <atomic>
@@ -55,13 +54,11 @@ public:
     QByteArray getWhileWaiting(const QString &url, core::BusyWait &wait);
 
 private:
-    struct Job;
-
     // The run's cookies, shared by every transfer.
     void *m_cookies;
     QThreadPool m_workers;
-    QObject m_context;
-    QList<std::weak_ptr<Job>> m_jobs;
+    // One flag for each download run by getWhileWaiting, to end it when the client goes.
+    QList<std::weak_ptr<std::atomic<bool>>> m_downloads;
     Limits m_limits;
 };
 

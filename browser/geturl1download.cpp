@@ -2,6 +2,7 @@
 
 #include "platform/core/busywait.h"
 #include "platform/core/platformerror.h"
+#include "platform/core/steplog.h"
 #include "platform/scene/picturedecoder.h"
 #include "platform/view3d/sceneview.h"
 
@@ -28,6 +29,7 @@ bool equalIgnoringAsciiCase(const QString &a, const QString &b)
 
 bool TGetUrl1::GetListUrl(const QString &url)
 {
+    platform::core::logStep("download", url);
     QByteArray body;
     try {
         // The windows keep painting meanwhile; the browser's Close button and close box end the
@@ -42,6 +44,7 @@ bool TGetUrl1::GetListUrl(const QString &url)
     // An empty answer is no picture: taking it would put a blank face on the show's cube.
     if (body.isEmpty())
         return false;
+    platform::core::logStep("downloaded", QString::number(body.size()));
     std::exception_ptr decodeError;
     try {
         Image1 = platform::scene::PictureDecoder::decode(body, url);
@@ -50,6 +53,7 @@ bool TGetUrl1::GetListUrl(const QString &url)
     }
     // Also after a failed decode: the preview shows the last picture that decoded.
     TextureMaterialSource1.setTexture(Image1);
+    platform::core::logStep("preview", QStringLiteral("%1x%2").arg(Image1.width()).arg(Image1.height()));
     if (decodeError)
         std::rethrow_exception(decodeError);
     return true;

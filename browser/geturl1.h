@@ -1,7 +1,8 @@
 // The Internet picture browser: a list of picture URLs, a download preview on a spinning cube, and
 // Select, which hands the previewed picture to the show.
-// Blocks: a click in the list and Return in the URL field wait for their download, which runs on a
-// worker thread while the windows keep painting, for at most HTTP1's time limits; Close ends it.
+// Blocks: a click in the list and Return in the URL field wait for their download and its decode,
+// which run on worker threads while the windows keep painting, for at most HTTP1's time limits and
+// then the decode's bound; Close ends either.
 #pragma once
 
 #include "browser/urllistfile.h"
@@ -75,6 +76,9 @@ public:
     QRgb fillColor() const { return m_fill; }
 
 private:
+    // How long a downloaded picture's decode may take before the browser gives up on it.
+    static constexpr int kDecodeBoundMs = 120000;
+
     void buildToolBar();
     void buildBody();
     void buildPreview();

@@ -3,6 +3,7 @@
 #include "platform/core/busywait.h"
 #include "platform/core/platformerror.h"
 #include "platform/core/steplog.h"
+#include "platform/core/workerwait.h"
 #include "platform/scene/picturedecoder.h"
 #include "platform/view3d/sceneview.h"
 
@@ -30,13 +31,16 @@ bool equalIgnoringAsciiCase(const QString &a, const QString &b)
 bool TGetUrl1::GetListUrl(const QString &url)
 {
     platform::core::logStep("download", url);
-    QByteArray body;
-    try {
-        // The windows keep painting meanwhile; the browser's Close button and close box end the
-        // download as a failed one, and the close goes on.
-        platform::core::BusyWait wait;
+    // The windows keep painting meanwhile; the browser's Close button and close box end the
+    // download, or the decode after it, as a failed download, and the close goes on.
+    const auto withWayOut = [this](platform::core::BusyWait &wait) {
         wait.allowInput(CloseBtn, [&wait] { wait.finish(); });
         wait.allowClose(this, [&wait] { wait.finish(); });
+    };
+    QByteArray body;
+    try {
+        platform::core::BusyWait wait;
+        withWayOut(wait);
         body = HTTP1.getWhileWaiting(url, wait);
     } catch (const platform::core::PlatformError &) {
         return false;
@@ -47,7 +51,20 @@ bool TGetUrl1::GetListUrl(const QString &url)
     platform::core::logStep("downloaded", QString::number(body.size()));
     std::exception_ptr decodeError;
     try {
-        Image1 = platform::scene::PictureDecoder::decode(body, url);
+        // Decoded on the picture pool, in the same wait and with the same way out.
+        const auto decoding = platform::core::startWork(platform::core::WorkerPool::pictures(), [body, url] {
+            return platform::scene::PictureDecoder::decode(body, url);
+        });
+        try {
+            platform::core::BusyWait wait;
+            withWayOut(wait);
+            Image1 = platform::core::awaitWork(wait, decoding, kDecodeBoundMs);
+        } catch (...) {
+            // Closed while the picture decoded: nothing changes, as after a failed download.
+            if (!decoding->done())
+                return false;
+            throw;
+        }
     } catch (...) {
         decodeError = std::current_exception();
     }

@@ -21,10 +21,12 @@ void TGlintwave1::SendPicture()
         TetheringAppProfile1.connect(SetSend1->peerProfile(selected));
 
     platform::core::logStep("encode");
-    // Encoded on a worker while the show keeps turning; the copy is ours, whatever the show does.
+    // Encoded on a worker while the show keeps turning, or ahead while the dialog was open; the
+    // copy is ours, whatever the show does.
     QByteArray stream;
     try {
-        stream = platform::core::runWhileWaiting([copy] { return platform::scene::PictureEncoder::png(copy); });
+        platform::core::BusyWait wait;
+        stream = platform::core::awaitWork(wait, sendStreamOf(copy), kEncodeBoundMs);
     } catch (const platform::core::PlatformError &failure) {
         throw platform::core::PlatformError(QStringLiteral("The picture was not sent: %1.").arg(failure.message()));
     }
@@ -37,4 +39,35 @@ void TGlintwave1::SendPicture()
     if (!TetheringAppProfile1.sendStream(remote, description, stream))
         throw platform::core::PlatformError(
             QStringLiteral("The picture was not sent: %1.").arg(TetheringAppProfile1.lastSendError()));
+}
+
+void TGlintwave1::prepareSendStream()
+{
+    const platform::scene::Material *material = materialOfShape(SHAPE_FLG);
+    if (!material || material->texture().isNull())
+        return;
+    try {
+        sendStreamOf(material->texture());
+    } catch (const platform::core::PlatformError &) {
+        // The pool is busy: Send encodes the picture itself.
+    }
+}
+
+void TGlintwave1::centrePictureChanged()
+{
+    if (SetSend1 && SetSend1->isVisible())
+        prepareSendStream();
+}
+
+std::shared_ptr<platform::core::PendingWork<QByteArray>> TGlintwave1::sendStreamOf(const QImage &picture)
+{
+    // The key tells one picture from another, so what is sent is always the picture given.
+    if (!m_sendStream.png || m_sendStream.pictureKey != picture.cacheKey()) {
+        if (m_sendStream.png)
+            m_sendStream.png->abandon();
+        m_sendStream = {picture.cacheKey(),
+                        platform::core::startWork(platform::core::WorkerPool::pictures(),
+                                                  [picture] { return platform::scene::PictureEncoder::png(picture); })};
+    }
+    return m_sendStream.png;
 }

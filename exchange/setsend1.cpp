@@ -51,6 +51,8 @@ TSetSend1::TSetSend1()
 void TSetSend1::FormShow(QObject *)
 {
     Label1->setText(Glintwave1->TetheringAppProfile1.text());
+    // Encoded while the user picks a peer, so that Send does not wait for it.
+    Glintwave1->prepareSendStream();
 }
 
 void TSetSend1::FindNetBtnClick(QObject *)

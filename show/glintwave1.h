@@ -4,6 +4,7 @@
 
 #include "platform/core/form.h"
 #include "platform/core/timer.h"
+#include "platform/core/workerwait.h"
 #include "platform/media/mediaplayer.h"
 #include "platform/scene/floatanimation.h"
 #include "platform/scene/layer3d.h"
@@ -18,7 +19,7 @@
 #include "platform/controls/editbox.h"
 #include <QHash>
 #include <array>
-#include <future>
+#include <memory>
 
 namespace platform::view3d {
 class SceneView;
@@ -130,7 +131,10 @@ public:
     // Starts decoding, on a worker thread, the picture that the next slideshow tick shows, so
     // that the tick only has to put it on.
     void prepareNextPicture();
-    // The largest side pictures are decoded to: what the window can show, at most a texture.
+    // The slot of the picture list that the next slideshow tick shows.
+    int nextSlideshowSlot() const;
+    // The largest side pictures are decoded to: the largest side of the window's screen, at most
+    // a texture.
     int pictureSide() const;
 
     // The tethering steps of the show and close handlers; they belong to the picture exchange.
@@ -141,6 +145,9 @@ public:
     void FindList();
     void RefreshList();
     void SendPicture();
+    // Starts encoding the centre's picture for Send, so that Send finds it done: the send dialog
+    // calls it when it opens, and a new centre picture while it is open calls it again.
+    void prepareSendStream();
     void TethMangr1EndManagersDiscovery(
         QObject *Sender, const platform::tethering::InfoList<platform::tethering::ManagerInfo> &ARemoteManagers);
     void TethMangr1EndProfilesDiscovery(
@@ -164,8 +171,8 @@ private:
     void bindExchange();
     void placeInCentre(platform::scene::Shape &shape);
     void placeEdit1();
-    // The decoded picture for LoadPicture: the prepared one at a slideshow tick, otherwise
-    // decoded on a worker while the windows keep painting (at a tick without one: right here).
+    // The decoded picture for LoadPicture, decoded on the picture pool while the windows keep
+    // painting: at a slideshow tick the one prepared for it, if it is the right one.
     QImage decodeForLoad(const QString &path);
     // Puts a picture on a material and counts the change, so that a handler which waited for its
     // decode can tell that a picture that came later is already on.
@@ -173,10 +180,24 @@ private:
     quint64 pictureChanges(const platform::scene::Material *material) const { return m_pictureChanges.value(material); }
 
     platform::view3d::SceneView *m_view = nullptr;
+    // How long a picture's decode or encode may take before the waiting handler gives up on it.
+    static constexpr int kDecodeBoundMs = 120000;
+    static constexpr int kEncodeBoundMs = 120000;
+    // Defined under exchange/: keeps the encoding for Send in step with the centre's picture.
+    void centrePictureChanged();
+    // The PNG stream of `picture` for Send: the one encoded ahead when it is of this very picture.
+    std::shared_ptr<platform::core::PendingWork<QByteArray>> sendStreamOf(const QImage &picture);
+    struct EncodedPicture
+    {
+        qint64 pictureKey = 0;
+        std::shared_ptr<platform::core::PendingWork<QByteArray>> png;
+    };
+    EncodedPicture m_sendStream;
+    void dropPreparedPicture();
     struct PreparedPicture
     {
         QString path;
-        std::shared_future<QImage> picture;
+        std::shared_ptr<platform::core::PendingWork<QImage>> picture;
     };
     PreparedPicture m_nextPicture;
     bool m_inSlideshowTick = false;

@@ -4,7 +4,7 @@
 #include "platform/core/workerwait.h"
 #include "platform/scene/picturedecoder.h"
 
-#include <QThreadPool>
+#include <QScreen>
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -42,45 +42,65 @@ void TGlintwave1::LoadPicture(const QString &WrkPath)
 QImage TGlintwave1::decodeForLoad(const QString &path)
 {
     using platform::scene::PictureDecoder;
+    platform::core::BusyWait wait;
     if (m_inSlideshowTick) {
         const PreparedPicture prepared = std::exchange(m_nextPicture, PreparedPicture{});
-        if (prepared.path == path && prepared.picture.valid()) {
+        if (prepared.path == path && prepared.picture) {
             try {
-                return prepared.picture.get();
+                return platform::core::awaitWork(wait, prepared.picture, kDecodeBoundMs);
             } catch (...) {
                 // Decoded again below, as at any tick: the file may be readable by now.
             }
         }
-        return PictureDecoder::decode(path, pictureSide());
     }
     const int side = pictureSide();
-    return platform::core::runWhileWaiting([path, side] { return PictureDecoder::decode(path, side); });
+    return platform::core::runWhileWaiting(
+        wait, platform::core::WorkerPool::pictures(), [path, side] { return PictureDecoder::decode(path, side); },
+        kDecodeBoundMs);
+}
+
+int TGlintwave1::nextSlideshowSlot() const
+{
+    // The list never holds more paths than it has slots; a count past them would read beyond it.
+    if (CURPATH_CTN >= PICTURE_CTN || CURPATH_CTN < 0 || CURPATH_CTN >= int(PICTURE_ARR.size()))
+        return 0;
+    return CURPATH_CTN;
 }
 
 void TGlintwave1::prepareNextPicture()
 {
-    // The same choice of slot as the tick makes.
-    int next = CURPATH_CTN;
-    if (next >= PICTURE_CTN || next < 0 || next >= int(PICTURE_ARR.size()))
-        next = 0;
     if (PICTURE_CTN <= 1) {
-        m_nextPicture = {};
+        dropPreparedPicture();
         return;
     }
-    const QString path = PICTURE_ARR[size_t(next)];
-    if (m_nextPicture.path == path && m_nextPicture.picture.valid())
+    const QString path = PICTURE_ARR[size_t(nextSlideshowSlot())];
+    if (m_nextPicture.path == path && m_nextPicture.picture)
         return;
+    dropPreparedPicture();
     const int side = pictureSide();
-    auto decode = std::make_shared<std::packaged_task<QImage()>>(
-        [path, side] { return platform::scene::PictureDecoder::decode(path, side); });
-    m_nextPicture = {path, decode->get_future().share()};
-    QThreadPool::globalInstance()->start([decode] { (*decode)(); });
+    try {
+        m_nextPicture = {path, platform::core::startWork(platform::core::WorkerPool::pictures(), [path, side] {
+                             return platform::scene::PictureDecoder::decode(path, side);
+                         })};
+    } catch (const platform::core::PlatformError &) {
+        // The pool is full: the tick decodes the picture itself.
+    }
+}
+
+void TGlintwave1::dropPreparedPicture()
+{
+    if (m_nextPicture.picture)
+        m_nextPicture.picture->abandon();
+    m_nextPicture = {};
 }
 
 int TGlintwave1::pictureSide() const
 {
-    // A texture larger than the window shows no more of the picture; a hidden window has its size too.
-    const int side = int(std::ceil(std::max(width(), height()) * devicePixelRatioF()));
+    // As large as the window can become on its screen, so that enlarging it shows the whole
+    // picture and Send sends it; never more than a texture holds.
+    const QScreen *onScreen = screen();
+    const QSize screenSize = onScreen ? onScreen->size() : size();
+    const int side = int(std::ceil(std::max(screenSize.width(), screenSize.height()) * devicePixelRatioF()));
     return std::clamp(side, 1, platform::scene::PictureDecoder::MaxTextureSide);
 }
 
@@ -88,6 +108,8 @@ void TGlintwave1::putPicture(platform::scene::Material &material, const QImage &
 {
     material.setTexture(picture);
     ++m_pictureChanges[&material];
+    if (&material == materialOfShape(SHAPE_FLG))
+        centrePictureChanged();
     platform::core::logStep(
         "put", QStringLiteral("%1 %2x%3").arg(material.objectName()).arg(picture.width()).arg(picture.height()));
 }

@@ -6,11 +6,7 @@ void TGlintwave1::Timer1Timer(QObject *)
 {
     if (PICTURE_CTN <= 1)
         return;
-    if (CURPATH_CTN >= PICTURE_CTN || CURPATH_CTN < 0)
-        CURPATH_CTN = 0;
-    // The list never holds more paths than it has slots; a count past them would read beyond it.
-    if (CURPATH_CTN >= int(PICTURE_ARR.size()))
-        CURPATH_CTN = 0;
+    CURPATH_CTN = nextSlideshowSlot();
     CURRENT_PATH = PICTURE_ARR[size_t(CURPATH_CTN)];
     SKIP_FLG = true;
     m_inSlideshowTick = true;

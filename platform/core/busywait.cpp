@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 namespace platform::core {
 
@@ -43,6 +44,11 @@ BusyWait::BusyWait()
         for (QWidget *window : QApplication::topLevelWidgets())
             if (window->isVisible())
                 m_heldWindows.insert(window);
+        // A widget's own native window passes its input on to the widget, where the check above
+        // applies; held here are the surfaces that no widget stands for.
+        for (QWindow *surface : QGuiApplication::allWindows())
+            if (surface->isVisible() && !surface->inherits("QWidgetWindow"))
+                m_heldSurfaces.append(surface);
     }
 }
 
@@ -124,8 +130,14 @@ bool BusyWait::allowed(QObject *target) const
 
 bool BusyWait::eventFilter(QObject *watched, QEvent *event)
 {
-    if (!isUserInput(event->type()) || !watched->isWidgetType())
+    if (!isUserInput(event->type()))
         return false;
+    if (!watched->isWidgetType()) {
+        if (!watched->isWindowType() || !m_heldSurfaces.contains(static_cast<QWindow *>(watched)))
+            return false;
+        // The user's close goes through the widget that holds the surface; other input is dropped.
+        return event->type() != QEvent::Close;
+    }
     QWidget *window = static_cast<QWidget *>(watched)->window();
     if (!m_heldWindows.contains(window))
         return false;

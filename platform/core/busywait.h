@@ -11,6 +11,7 @@
 #include <functional>
 
 class QWidget;
+class QWindow;
 
 namespace platform::core {
 
@@ -56,6 +57,8 @@ private:
     bool m_finished = false;
     bool m_waiting = false;
     QSet<QWidget *> m_heldWindows;
+    // Surfaces that are not widgets, such as a 3D view's, which take their input directly.
+    QList<QPointer<QWindow>> m_heldSurfaces;
     QList<QPair<QPointer<QWidget>, std::function<void()>>> m_allowed;
     QList<QPair<QPointer<QWidget>, std::function<void()>>> m_allowedClose;
 };

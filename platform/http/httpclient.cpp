@@ -4,6 +4,7 @@
 #include "platform/core/workerwait.h"
 
 #include <QElapsedTimer>
+#include <algorithm>
 #include <curl/curl.h>
 #include <mutex>
 
@@ -25,6 +26,7 @@ void initialiseCurlOnce()
 // What one transfer has received so far, and why it was cut short, if it was.
 struct Transfer
 {
+    CURL *curl = nullptr;
     QByteArray body;
     qint64 maxBytes = 0;
     qint64 stallMs = 0;
@@ -63,9 +65,20 @@ size_t receive(char *data, size_t size, size_t count, void *userData)
 {
     auto *transfer = static_cast<Transfer *>(userData);
     const qint64 bytes = qint64(size) * qint64(count);
-    if (transfer->body.size() + bytes > transfer->maxBytes) {
+    const qint64 needed = transfer->body.size() + bytes;
+    if (needed > transfer->maxBytes) {
         transfer->tooLarge = true;
         return 0;
+    }
+    if (needed > transfer->body.capacity()) {
+        // Sized once from the announced length where it fits under the cap; otherwise doubled,
+        // so the body is copied a few times in all, not at every piece.
+        curl_off_t announced = -1;
+        curl_easy_getinfo(transfer->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+        qint64 capacity = std::max(needed, 2 * transfer->body.capacity());
+        if (announced >= needed && announced <= transfer->maxBytes && transfer->body.isEmpty())
+            capacity = qint64(announced);
+        transfer->body.reserve(std::min(std::max(capacity, qint64(64 * 1024)), transfer->maxBytes));
     }
     transfer->body.append(data, bytes);
     return size_t(bytes);
@@ -147,6 +160,7 @@ QByteArray HttpClient::get(const QString &url, const std::atomic<bool> *cancelle
     transfer.stallMs = m_limits.stall.count();
     transfer.sinceProgress.start();
     transfer.cancelled = cancelled;
+    transfer.curl = curl;
 
     curl_easy_setopt(curl, CURLOPT_SHARE, static_cast<CookieJar *>(m_cookies)->share);
     // An empty cookie file switches the cookie engine on without reading a file.

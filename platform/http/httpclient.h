@@ -6,7 +6,8 @@
 
 #include <QByteArray>
 #include <QString>
-#include <QThreadPool>
+
+#include "platform/core/workerpool.h"
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -56,7 +57,8 @@ public:
 private:
     // The run's cookies, shared by every transfer.
     void *m_cookies;
-    QThreadPool m_workers;
+    // Downloads wait on their own threads, never behind picture work or in front of it.
+    core::WorkerPool m_workers{QStringLiteral("downloads"), 2, 8};
     // One flag for each download run by getWhileWaiting, to end it when the client goes.
     QList<std::weak_ptr<std::atomic<bool>>> m_downloads;
     Limits m_limits;

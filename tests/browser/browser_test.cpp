@@ -4,6 +4,7 @@
 #include "browser/geturl1.h"
 #include "browser/urllistfile.h"
 #include "platform/core/application.h"
+#include "platform/core/busywait.h"
 #include "platform/core/errorreport.h"
 #include "platform/core/modalshow.h"
 #include "platform/scene/animationclock.h"
@@ -712,6 +713,41 @@ private Q_SLOTS:
         qInfo("longest loop gap during a 1.5 s download: %d ms", probe.longestGapMs());
         QVERIFY2(probe.longestGapMs() < 1000, "the windows could not paint while the download ran");
         QCOMPARE(middleOf(browser().TextureMaterialSource1.texture()), QRgb(0xFF00FFFF));
+    }
+
+    void theDownloadedPictureDecodesWhileTheBrowserWaits_data()
+    {
+        QTest::addColumn<bool>("closeDuringDecode");
+        QTest::addRow("the preview takes it") << false;
+        QTest::addRow("Close during the decode changes nothing") << true;
+    }
+    void theDownloadedPictureDecodesWhileTheBrowserWaits()
+    {
+        QFETCH(bool, closeDuringDecode);
+        browser().showForm();
+        setEntries({m_server.url(QStringLiteral("/Pictures/Red01.JPG"))});
+        const QImage before = browser().TextureMaterialSource1.texture();
+        bool waiting = false;
+        QImage previewDuringDecode;
+        {
+            testsupport::HeldWorkers held([&] {
+                waiting = platform::core::BusyWait::active();
+                previewDuringDecode = browser().TextureMaterialSource1.texture();
+                if (closeDuringDecode)
+                    QTest::mouseClick(browser().CloseBtn, Qt::LeftButton);
+            });
+            clickEntry(0);
+            QVERIFY(held.ran());
+        }
+        QVERIFY(waiting);
+        QCOMPARE(previewDuringDecode, before);
+        QVERIFY(m_errors.messages.isEmpty());
+        if (closeDuringDecode) {
+            QVERIFY(testsupport::waitUntil([] { return !browser().isVisible(); }));
+            QCOMPARE(browser().TextureMaterialSource1.texture(), before);
+        } else {
+            QCOMPARE(middleOf(browser().TextureMaterialSource1.texture()), QRgb(0xFFFF0000));
+        }
     }
 
     void closeDuringADownloadEndsItAndCloses()

@@ -6,6 +6,7 @@
 #include "platform/core/messagebox.h"
 #include "platform/core/modalshow.h"
 #include "platform/core/platformerror.h"
+#include "platform/core/workerpool.h"
 #include "show/glintwave1.h"
 #include "tests/support/apptestmain.h"
 #include "tests/support/recordingseams.h"
@@ -208,6 +209,41 @@ private Q_SLOTS:
         QCOMPARE(QUrl::fromPercentEncoding(received.at(1).toLatin1()), description);
         QCOMPARE(received.at(3), QStringLiteral("9x5"));
         QCOMPARE(received.at(4), QString::number(expectedColour, 16));
+    }
+
+    void sendSendsTheCentrePictureOfTheMomentSendIsPressed_data()
+    {
+        QTest::addColumn<bool>("putOnByTheShow");
+        QTest::addRow("a picture put on while the dialog is open") << true;
+        QTest::addRow("a texture changed without the show") << false;
+    }
+    void sendSendsTheCentrePictureOfTheMomentSendIsPressed()
+    {
+        QFETCH(bool, putOnByTheShow);
+        PeerProcess peer;
+        QVERIFY(peer.start(m_port));
+        SetSend1->FindNetBtnClick(nullptr);
+        QVERIFY(testsupport::waitUntil([] { return SetSend1->CMBUSERS->count() == 1; }));
+        show().LightMaterialSource1.setTexture(filled(0xFF110000, 9, 5));
+
+        // The dialog starts encoding the picture on the centre as it opens.
+        OpenDialog dialog;
+        platform::core::ModalShow::install(&dialog);
+        Control1->SendBtnClick(nullptr);
+        platform::core::WorkerPool::pictures().waitForDone();
+        if (putOnByTheShow) {
+            testsupport::Sandbox sandbox;
+            const QString path = sandbox.filePath(QStringLiteral("new.png"));
+            QVERIFY(filled(0xFF220000, 7, 3).save(path));
+            show().LoadPicture(path);
+        } else {
+            show().LightMaterialSource1.setTexture(filled(0xFF220000, 7, 3));
+        }
+        SetSend1->SendPictBtnClick(nullptr);
+        const QStringList received = peer.waitForLine(QStringLiteral("RESOURCE ")).split(QLatin1Char(' '));
+        QCOMPARE(received.size(), 5);
+        QCOMPARE(received.at(3), QStringLiteral("7x3"));
+        QCOMPARE(received.at(4), QString::number(0xFF220000u, 16));
     }
 
     void sendIsRefused_data()

@@ -1,4 +1,5 @@
 // Captured frames of the show window: every shape shows its own default picture, upright.
+#include "platform/core/workerpool.h"
 #include "platform/view3d/sceneview.h"
 #include "show/glintwave1.h"
 #include "tests/support/apptestmain.h"
@@ -7,6 +8,7 @@
 
 #include <QColor>
 #include <QElapsedTimer>
+#include <QSemaphore>
 #include <QTest>
 
 namespace {
@@ -250,6 +252,18 @@ private Q_SLOTS:
         QVERIFY(!frame.isNull());
         QVERIFY2(showsPicture(frame),
                  qPrintable(seen(frame, -0.25f).name() + QLatin1Char(' ') + seen(frame, 0.25f).name()));
+    }
+
+    void theShowKeepsDrawingWhileThePicturePoolIsFull()
+    {
+        platform::core::WorkerPool &pool = platform::core::WorkerPool::pictures();
+        QSemaphore open;
+        for (int i = 0; i < pool.threads() + 4; ++i)
+            pool.start([&open] { open.acquire(); }, nullptr);
+        const QImage frame = Glintwave1->view()->captureFrame(testsupport::scaledTimeout(10000));
+        open.release(pool.threads() + 4);
+        pool.waitForDone();
+        QVERIFY(!frame.isNull());
     }
 
     void aLoadedPlainPictureShowsOnTheCentreShape()

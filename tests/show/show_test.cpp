@@ -1,5 +1,6 @@
 // The show window's behaviour: centre placement, picture loading, the slideshow tick, colours
 // and the 3D text.
+#include "platform/core/workerpool.h"
 #include "platform/scene/animationclock.h"
 #include "platform/view3d/sceneview.h"
 #include "platform/view3d/viewcoordinates.h"
@@ -13,11 +14,12 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImageWriter>
+#include <QScreen>
 #include <QTest>
-#include <QThreadPool>
 #include <QTimer>
 #include <QUdpSocket>
 
+#include <algorithm>
 #include <cstdlib>
 #include <xcb/xcb.h>
 
@@ -437,19 +439,16 @@ private Q_SLOTS:
         QCOMPARE(show().Cube1.parent(), &show().Form3D);
     }
 
-    void aLargePictureIsDecodedToWhatTheWindowCanShow_data()
+    void aLargePictureIsDecodedToTheScreensLargestSide_data()
     {
         QTest::addColumn<QSize>("window");
-        QTest::addColumn<QSize>("texture");
-        QTest::addRow("wide window: its width") << QSize(900, 600) << QSize(900, 225);
-        QTest::addRow("tall window: its height") << QSize(500, 800) << QSize(800, 200);
-        // The largest texture side of the views.
-        QTest::addRow("window larger than a texture") << QSize(2400, 900) << QSize(2048, 512);
+        QTest::addRow("small window") << QSize(400, 300);
+        QTest::addRow("wide window") << QSize(900, 600);
+        QTest::addRow("tall window") << QSize(500, 800);
     }
-    void aLargePictureIsDecodedToWhatTheWindowCanShow()
+    void aLargePictureIsDecodedToTheScreensLargestSide()
     {
         QFETCH(QSize, window);
-        QFETCH(QSize, texture);
         testsupport::Sandbox sandbox;
         QImage big(4000, 1000, QImage::Format_RGB32);
         big.fill(Qt::red);
@@ -458,6 +457,11 @@ private Q_SLOTS:
         show().resize(window);
         QCOMPARE(show().size(), window);
         show().LoadPicture(path);
+        // Whatever the window's size now, enlarging it later shows (and Send sends) the picture as
+        // large as the screen can show it, up to a texture's largest side.
+        const QSize screen = show().screen()->size();
+        const int side = std::min(std::max(screen.width(), screen.height()), 2048);
+        const QSize texture(side, side / 4);
         QCOMPARE(show().LightMaterialSource1.texture().size(), texture);
     }
 
@@ -470,7 +474,7 @@ private Q_SLOTS:
         show().CURPATH_CTN = 0;
         const QImage before = show().LightMaterialSource1.texture();
         show().prepareNextPicture();
-        QThreadPool::globalInstance()->waitForDone();
+        platform::core::WorkerPool::pictures().waitForDone();
         // Decoded, but the texture changes only at the tick.
         QCOMPARE(show().LightMaterialSource1.texture(), before);
         // The tick puts on what was decoded ahead, without reading the file again.
@@ -480,7 +484,7 @@ private Q_SLOTS:
         QCOMPARE(show().CURRENT_PATH, show().PICTURE_ARR[0]);
 
         // The tick prepared the next one: it too is on only from its own tick.
-        QThreadPool::globalInstance()->waitForDone();
+        platform::core::WorkerPool::pictures().waitForDone();
         QCOMPARE(textureColour(show().LightMaterialSource1), QRgb(0xFFFF0000));
         QVERIFY(QFile::remove(show().PICTURE_ARR[1]));
         show().Timer1.fire();
@@ -499,8 +503,37 @@ private Q_SLOTS:
         show().prepareNextPicture();
         // A new list after the decode: its first picture is shown, not the prepared one.
         show().PICTURE_ARR[0] = writePicture(sandbox, QStringLiteral("blue.png"), 0xFF0000FF);
-        show().Timer1.fire();
+        const QImage before = show().LightMaterialSource1.texture();
+        QImage duringDecode;
+        {
+            // Decoded on the picture pool while the tick waits; the texture changes after it.
+            testsupport::HeldWorkers held([&] { duringDecode = show().LightMaterialSource1.texture(); });
+            show().Timer1.fire();
+            QVERIFY(held.ran());
+        }
+        QCOMPARE(duringDecode, before);
         QCOMPARE(textureColour(show().LightMaterialSource1), QRgb(0xFF0000FF));
+    }
+
+    void aDoubleClickOnTheViewWhileAPictureDecodesIsDropped()
+    {
+        testsupport::Sandbox sandbox;
+        const QString path = writePicture(sandbox, QStringLiteral("opened.png"), 0xFF0000FF);
+        platform::view3d::SceneView &view = *show().view();
+        QVERIFY(QTest::qWaitForWindowExposed(view.renderWindow()));
+        const QPoint sphere = view.projectBoxPoint(show().Sphere1, QVector3D(0, 0, 0)).toPoint();
+        {
+            testsupport::HeldWorkers held([&] { QTest::mouseDClick(view.renderWindow(), Qt::LeftButton, {}, sphere); });
+            show().LoadPicture(path);
+            QVERIFY(held.ran());
+        }
+        // The cube stays in the centre and takes the picture.
+        QCOMPARE(show().SHAPE_FLG, 0);
+        QCOMPARE(show().Sphere1.parent(), &show().Form3D);
+        QCOMPARE(textureColour(show().LightMaterialSource1), QRgb(0xFF0000FF));
+        // Once the wait is over the view takes double-clicks again.
+        QTest::mouseDClick(view.renderWindow(), Qt::LeftButton, {}, sphere);
+        QCOMPARE(show().SHAPE_FLG, 1);
     }
 
     void aPicturePutOnWhileALoadDecodesStaysOn()

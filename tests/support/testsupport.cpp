@@ -1,6 +1,7 @@
 #include "tests/support/testsupport.h"
 
 #include "platform/core/platformerror.h"
+#include "platform/core/workerpool.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -8,7 +9,6 @@
 #include <QElapsedTimer>
 #include <QSemaphore>
 #include <QThread>
-#include <QThreadPool>
 #include <QTimer>
 #include <memory>
 
@@ -19,32 +19,44 @@ Sandbox::Sandbox() = default;
 struct HeldWorkers::Gate
 {
     std::shared_ptr<QSemaphore> open = std::make_shared<QSemaphore>();
-    // Ends the pending call when the holder goes first.
-    QObject context;
+    // Looks, at each turn of the event loop, for the step under test in the pool's queue.
+    QTimer watch;
 };
 
-HeldWorkers::HeldWorkers(std::function<void()> during)
-    : m_gate(new Gate), m_savedThreads(QThreadPool::globalInstance()->maxThreadCount())
+HeldWorkers::HeldWorkers(std::function<void()> during) : m_gate(new Gate)
 {
-    QThreadPool *pool = QThreadPool::globalInstance();
-    pool->waitForDone();
-    pool->setMaxThreadCount(1);
-    pool->start([open = m_gate->open] { open->acquire(); });
-    QTimer::singleShot(0, &m_gate->context, [this, during = std::move(during), open = m_gate->open] {
+    platform::core::WorkerPool &pool = platform::core::WorkerPool::pictures();
+    pool.waitForDone();
+    // Every thread of the pool waits at the gate, so the step under test waits in the queue.
+    m_threads = pool.threads();
+    const auto holding = std::make_shared<QSemaphore>();
+    for (int i = 0; i < m_threads; ++i)
+        pool.start(
+            [open = m_gate->open, holding] {
+                holding->release();
+                open->acquire();
+            },
+            nullptr);
+    holding->acquire(m_threads);
+    m_gate->watch.setInterval(0);
+    QObject::connect(&m_gate->watch, &QTimer::timeout, [this, &pool, during = std::move(during)] {
+        if (pool.waiting() == 0)
+            return;
+        m_gate->watch.stop();
         // Let go first: `during` may wait for work of its own.
-        open->release();
+        m_gate->open->release(m_threads);
         during();
         m_ran = true;
     });
+    m_gate->watch.start();
 }
 
 HeldWorkers::~HeldWorkers()
 {
+    m_gate->watch.stop();
     if (!m_ran)
-        m_gate->open->release();
-    QThreadPool *pool = QThreadPool::globalInstance();
-    pool->waitForDone();
-    pool->setMaxThreadCount(m_savedThreads);
+        m_gate->open->release(m_threads);
+    platform::core::WorkerPool::pictures().waitForDone();
     delete m_gate;
 }
 

@@ -36,9 +36,10 @@ private:
     int m_ticks = 0;
 };
 
-// Keeps the global pool's work from starting until the event loop next runs (inside the wait of the
-// step under test) and runs `during` there: between the start of that step's worker and its end
-// being seen by the waiting step.
+// Keeps the picture pool's work from starting, and runs `during` at the first turn of the event loop
+// at which a step waits in the pool's queue (the step under test, from inside its wait): between
+// the start of that step's work and its end being seen by the waiting step. `during` never runs
+// when no step is queued, so ran() tells that the step went to the pool.
 class HeldWorkers
 {
 public:
@@ -51,7 +52,7 @@ public:
 private:
     struct Gate;
     Gate *m_gate;
-    int m_savedThreads;
+    int m_threads = 0;
     bool m_ran = false;
 };
 

@@ -1,4 +1,5 @@
 #include "platform/core/application.h"
+#include "platform/core/busywait.h"
 #include "platform/core/errorreport.h"
 #include "platform/core/filedialog.h"
 #include "platform/core/form.h"
@@ -6,14 +7,17 @@
 #include "platform/core/platformerror.h"
 #include "platform/core/timer.h"
 #include "platform/core/widgetevents.h"
+#include "platform/core/workerwait.h"
 #include "tests/support/recordingseams.h"
 #include "tests/support/testsupport.h"
 
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPointer>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QtTest>
+#include <atomic>
 #include <functional>
 #include <map>
 
@@ -599,6 +603,53 @@ private Q_SLOTS:
             QVERIFY2(remaining <= first * 105 / 100 - elapsed + 1, qPrintable(QString::number(remaining)));
         }
         QCOMPARE(timer.interval(), second);
+    }
+
+    void aTickWhileItsHandlerWaitsIsSkipped()
+    {
+        Timer timer(1);
+        int entered = 0;
+        int running = 0;
+        int overlapping = 0;
+        timer.setOnTimer([&] {
+            ++entered;
+            overlapping += running;
+            ++running;
+            // The first tick waits in a local loop, as a tick that decodes its picture does.
+            if (entered == 1) {
+                BusyWait wait;
+                QTimer::singleShot(50, &wait, [&wait] { wait.finish(); });
+                wait.wait(5000);
+            }
+            --running;
+        });
+        QVERIFY(testsupport::waitUntil([&] { return entered >= 2; }));
+        QCOMPARE(overlapping, 0);
+    }
+
+    void aWorkerPoolRefusesWorkPastItsQueueAndDropsWorkNobodyWaitsFor()
+    {
+        WorkerPool pool(QStringLiteral("test"), 1, 3);
+        QSemaphore open;
+        pool.start([&open] { open.acquire(); }, nullptr);
+        QVERIFY(testsupport::waitUntil([&] { return pool.waiting() == 0; }));
+        std::atomic<int> ran{0};
+
+        const auto unwanted = std::make_shared<std::atomic<bool>>(true);
+        pool.start([&ran] { ran += 1; }, unwanted);
+        *unwanted = false;
+        // A wait that gives up abandons its step.
+        BusyWait wait;
+        const auto late = startWork(pool, [&ran] { return ran += 10; });
+        QVERIFY(!testsupport::raisedMessage([&] { awaitWork(wait, late, 10); }).isEmpty());
+        pool.start([&ran] { ran += 100; }, nullptr);
+        QCOMPARE(pool.waiting(), 3);
+        QVERIFY(!testsupport::raisedMessage([&] { pool.start([] {}, nullptr); }).isEmpty());
+
+        open.release();
+        pool.waitForDone();
+        QCOMPARE(ran.load(), 100);
+        QCOMPARE(pool.waiting(), 0);
     }
 
     void setIntervalLeavesAStoppedTimerStopped()

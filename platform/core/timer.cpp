@@ -2,8 +2,6 @@
 
 #include "platform/core/errorreport.h"
 
-#include <QScopeGuard>
-
 namespace platform::core {
 
 Timer::Timer(int intervalMs, QObject *parent) : QObject(parent)
@@ -33,13 +31,8 @@ void Timer::setEnabled(bool enabled)
 
 void Timer::fire()
 {
-    // A handler that waits for its work in a local loop must not be entered again by its own
-    // next tick: that tick is skipped, as a timer's ticks are while its handler runs.
-    if (!m_onTimer || m_inHandler)
-        return;
-    m_inHandler = true;
-    const auto leave = qScopeGuard([this] { m_inHandler = false; });
-    dispatchEvent(m_onTimer);
+    if (m_onTimer)
+        dispatchEvent(m_onTimer);
 }
 
 } // namespace platform::core

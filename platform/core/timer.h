@@ -22,8 +22,7 @@ public:
     void setEnabled(bool enabled);
 
     void setOnTimer(std::function<void()> handler) { m_onTimer = std::move(handler); }
-    // Runs one tick now, as the event loop would (not while the handler runs already); for tests
-    // that drive time themselves.
+    // Runs one tick now, as the event loop would; for tests that drive time themselves.
     void fire();
 
     // Milliseconds until the next tick, -1 when off.
@@ -32,7 +31,6 @@ public:
 private:
     QTimer m_timer;
     bool m_enabled = true;
-    bool m_inHandler = false;
     std::function<void()> m_onTimer;
 };
 

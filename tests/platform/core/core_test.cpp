@@ -605,28 +605,6 @@ private Q_SLOTS:
         QCOMPARE(timer.interval(), second);
     }
 
-    void aTickWhileItsHandlerWaitsIsSkipped()
-    {
-        Timer timer(1);
-        int entered = 0;
-        int running = 0;
-        int overlapping = 0;
-        timer.setOnTimer([&] {
-            ++entered;
-            overlapping += running;
-            ++running;
-            // The first tick waits in a local loop, as a tick that decodes its picture does.
-            if (entered == 1) {
-                BusyWait wait;
-                QTimer::singleShot(50, &wait, [&wait] { wait.finish(); });
-                wait.wait(5000);
-            }
-            --running;
-        });
-        QVERIFY(testsupport::waitUntil([&] { return entered >= 2; }));
-        QCOMPARE(overlapping, 0);
-    }
-
     void aWorkerPoolRefusesWorkPastItsQueueAndDropsWorkNobodyWaitsFor()
     {
         WorkerPool pool(QStringLiteral("test"), 1, 3);

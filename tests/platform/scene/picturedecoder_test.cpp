@@ -33,14 +33,15 @@ QString writeFile(const testsupport::Sandbox &sandbox, const QString &name, cons
     return path;
 }
 
-QByteArray png(const QSize &size)
+QByteArray encoded(const QSize &size, const char *format = "PNG")
 {
     QImage picture(size, QImage::Format_RGB32);
     picture.fill(Qt::darkCyan);
     QByteArray data;
     QBuffer buffer(&data);
     buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
+    if (!picture.save(&buffer, format))
+        qFatal("no writer for %s pictures", format);
     return data;
 }
 
@@ -63,12 +64,15 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("data");
         QTest::addColumn<QSize>("size");
         const QByteArray jpeg = fixture(QStringLiteral("noise.jpg"));
-        QTest::addRow("PNG") << png({30, 20}) << QSize(30, 20);
+        QTest::addRow("PNG") << encoded({30, 20}) << QSize(30, 20);
+        // The Open dialog offers TIFF; WebP comes from the web.
+        QTest::addRow("TIFF") << encoded({30, 20}, "TIFF") << QSize(30, 20);
+        QTest::addRow("WebP") << encoded({30, 20}, "WEBP") << QSize(30, 20);
         QTest::addRow("baseline JPEG") << jpeg << QSize(64, 48);
         QTest::addRow("progressive JPEG") << fixture(QStringLiteral("noise-progressive.jpg")) << QSize(64, 48);
         // Bytes after the end marker are no part of the picture (cameras append such data).
         QTest::addRow("JPEG with bytes after its end") << jpeg + QByteArray(100, '\xFF') + "tail" << QSize(64, 48);
-        QTest::addRow("larger than a texture, scaled down") << png({4100, 1025}) << QSize(2048, 512);
+        QTest::addRow("larger than a texture, scaled down") << encoded({4100, 1025}) << QSize(2048, 512);
         // Its screen is 65535 x 511 while its reader reports the frame's 8 x 511; 511 * 2048 / 65535
         // rounds down to 15.
         QTest::addRow("GIF larger than it says, scaled down")
@@ -89,7 +93,7 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("data");
         const QByteArray jpeg = fixture(QStringLiteral("noise.jpg"));
         const QByteArray progressive = fixture(QStringLiteral("noise-progressive.jpg"));
-        const QByteArray whole = png({64, 64});
+        const QByteArray whole = encoded({64, 64});
         // libjpeg fills the missing part with grey and only warns, so these decoded before.
         QTest::addRow("JPEG cut in its scan data") << jpeg.left(jpeg.size() / 2);
         QTest::addRow("JPEG without its end marker") << jpeg.chopped(2);

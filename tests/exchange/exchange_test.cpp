@@ -393,8 +393,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("mode");
         QTest::addColumn<bool>("connects");
         QTest::addColumn<QString>("sendError");
+        // The stalls are at least 1.5 times the bar below: a wait that froze the windows fails.
         QTest::newRow("Connect never answered") << QStringLiteral("stall-connect") << false << QString();
-        QTest::newRow("every answer 1.5 s late") << QStringLiteral("slow:1500") << true << QString();
+        QTest::newRow("every answer 1.5 s late")
+            << QStringLiteral("slow:%1").arg(testsupport::scaledTimeout(1500)) << true << QString();
         QTest::newRow("picture cut off part-way")
             << QStringLiteral("cut-resource") << true << QStringLiteral("The picture was not sent: ");
     }
@@ -403,6 +405,11 @@ private Q_SLOTS:
         QFETCH(QString, mode);
         QFETCH(bool, connects);
         QFETCH(QString, sendError);
+        // Bar, stalls and the answer time-out grow together where everything runs slower (the
+        // sanitizer builds), so that a loaded machine's longer gaps keep within the bar while a
+        // frozen wait still shows the whole stall.
+        const int bar = testsupport::scaledTimeout(1000);
+        show().TethMangr1.setTimeouts(testsupport::scaledTimeout(3000), testsupport::scaledTimeout(10000));
         PeerProcess rogue;
         QVERIFY(rogue.start(m_port, {QStringLiteral("--rogue"), mode}));
         QVERIFY(show().isVisible());
@@ -415,7 +422,7 @@ private Q_SLOTS:
             QVERIFY(testsupport::waitUntil([] { return SetSend1->CMBUSERS->count() == 1; }));
             QVERIFY(testsupport::waitUntil([] { return !platform::core::BusyWait::active(); }));
             qInfo("%s: longest loop gap while listing the peer: %d ms", qPrintable(mode), probe.longestGapMs());
-            QVERIFY2(probe.longestGapMs() < 1000, "the windows could not paint while the peer was waited for");
+            QVERIFY2(probe.longestGapMs() < bar, "the windows could not paint while the peer was waited for");
         }
         QCOMPARE(SetSend1->SendPictBtn->isEnabled(), connects);
         if (!connects)
@@ -427,7 +434,7 @@ private Q_SLOTS:
         testsupport::LoopLatencyProbe probe;
         QCOMPARE(raisedMessage([] { SetSend1->SendPictBtnClick(nullptr); }).left(sendError.size()), sendError);
         qInfo("%s: longest loop gap while sending: %d ms", qPrintable(mode), probe.longestGapMs());
-        QVERIFY2(probe.longestGapMs() < 1000, "the windows could not paint while the picture was sent");
+        QVERIFY2(probe.longestGapMs() < bar, "the windows could not paint while the picture was sent");
         // A failed send leaves the dialog open; a sent picture closes it.
         QCOMPARE(SetSend1->isVisible(), !sendError.isEmpty());
     }

@@ -242,6 +242,10 @@ private Q_SLOTS:
             << QByteArray("\xFE\xFF") + utf16(QStringLiteral("a\rb"), QStringConverter::Utf16BE)
             << QStringList{"a", "b"}
             << QByteArray("\xFE\xFF") + utf16(QStringLiteral("a\nb\n"), QStringConverter::Utf16BE);
+        // UTF-16 keeps a lone surrogate as it is, so it saves back byte for byte.
+        const QByteArray loneSurrogate("\xFF\xFE\x61\0\x00\xD8\n\0", 8);
+        QTest::addRow("UTF-16 LE lone surrogate round trip")
+            << loneSurrogate << QStringList{QStringLiteral("a") + QChar(0xD800)} << loneSurrogate;
         QTest::addRow("empty file: empty list, written as the mark only") << QByteArray() << QStringList{} << kUtf8Mark;
         QTest::addRow("UTF-16 mark only: empty list, written as that mark only")
             << QByteArray("\xFE\xFF") << QStringList{} << QByteArray("\xFE\xFF");
@@ -412,9 +416,20 @@ private Q_SLOTS:
         QByteArray big;
         while (big.size() <= UrlListFile::kMaxBytes)
             big += "http://a/LakeTahoe01.JPG\n";
+        const QByteArray latin1("http://a/Caf\xE9.JPG\n");
+        const QString noMark = QStringLiteral("not valid UTF-8, which a list without a byte-order mark must be");
 
         QTest::addRow("saved list over the size limit") << "work" << big << "more than the 4 MB";
         QTest::addRow("sibling application's list over the size limit") << "app" << big << "more than the 4 MB";
+        QTest::addRow("saved list in Latin-1") << "work" << latin1 << noMark;
+        QTest::addRow("sibling application's list in Latin-1") << "app" << latin1 << noMark;
+        QTest::addRow("no text at all") << "work" << QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16) << noMark;
+        QTest::addRow("UTF-8 cut inside a letter") << "work" << QByteArray("http://a/Z\xC3") << noMark;
+        QTest::addRow("bad bytes after U+0000") << "work" << QByteArray("a\n\0\xE9", 4) << noMark;
+        QTest::addRow("UTF-8 mark before a Latin-1 byte")
+            << "work" << kUtf8Mark + latin1 << "not valid UTF-8, which its byte-order mark says it is";
+        QTest::addRow("UTF-16 with a lone last byte")
+            << "work" << QByteArray("\xFF\xFE\x61\0\n\0b", 7) << "not valid UTF-16 LE, which its byte-order mark";
     }
     void listFileThatIsNotReadIsReportedOnceAndKept()
     {

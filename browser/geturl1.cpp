@@ -174,10 +174,15 @@ void TGetUrl1::setFillColor(QRgb colour)
 
 QString TGetUrl1::listFileReadPath() const
 {
-    // The sibling application's list wins where there is one; otherwise the list that the last
-    // close saved, so that the user's edits come back on the next start.
-    const QString sibling = Control1->MACAPP_PATH + kListFileName;
-    return QFileInfo(sibling).isFile() ? sibling : listFileWritePath();
+    // The sibling application's list replaces the list at every show. The list that the close
+    // saves is read back at the first show of a run, so that the user's edits come back on the
+    // next start; after that the list in memory is the newer one, also when a close could not
+    // save it.
+    const QString saved = listFileWritePath();
+    const QFileInfo sibling(Control1->MACAPP_PATH + kListFileName);
+    if (sibling.isFile() && sibling.canonicalFilePath() != QFileInfo(saved).canonicalFilePath())
+        return sibling.filePath();
+    return m_shownBefore ? QString() : saved;
 }
 
 QString TGetUrl1::listFileWritePath() const
@@ -187,8 +192,8 @@ QString TGetUrl1::listFileWritePath() const
 
 void TGetUrl1::FormShow(QObject *)
 {
-    m_unreadListFile.clear();
     const QString readPath = listFileReadPath();
+    m_shownBefore = true;
     if (QFileInfo(readPath).isFile()) {
         // A file that cannot be read changes nothing: the list in memory stays, and the user
         // learns why it was not replaced.
@@ -198,7 +203,8 @@ void TGetUrl1::FormShow(QObject *)
             ListBox1->addItems(entries);
             Viewport3D1Scene.setBackgroundColor(kDimGrey);
         } catch (...) {
-            m_unreadListFile = QFileInfo(readPath).canonicalFilePath();
+            if (readPath == listFileWritePath())
+                m_keepSavedList = true;
             platform::core::reportException(std::current_exception());
         }
     }
@@ -208,15 +214,13 @@ void TGetUrl1::FormShow(QObject *)
 
 void TGetUrl1::FormClose(QObject *)
 {
-    const QString writePath = listFileWritePath();
-    // A list file that this visit could not read holds a list the user has not seen; the user
-    // was told at the show that it stays as it is.
-    if (!m_unreadListFile.isEmpty() && QFileInfo(writePath).canonicalFilePath() == m_unreadListFile)
+    // The user was told at the show that the file stays as it is.
+    if (m_keepSavedList)
         return;
     QStringList entries;
     for (int row = 0; row < ListBox1->count(); ++row)
         entries.append(ListBox1->item(row)->text());
-    m_listFile.write(writePath, entries);
+    m_listFile.write(listFileWritePath(), entries);
 }
 
 void TGetUrl1::SelectBtnClick(QObject *)

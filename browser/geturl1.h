@@ -88,8 +88,11 @@ private:
 
     // Remembers the encoding read last, which every later write uses.
     UrlListFile m_listFile;
-    // The list file that this visit's show found but could not read; the close leaves it alone.
-    QString m_unreadListFile;
+    // The saved list is read back at the first show of a run only.
+    bool m_shownBefore = false;
+    // The saved list that the first show found but could not read: it holds a list the user has
+    // not seen, and every close of the run leaves it alone.
+    bool m_keepSavedList = false;
     QRgb m_fill = 0xFFFFFFFF;
 };
 

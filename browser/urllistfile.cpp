@@ -6,6 +6,7 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <utility>
 
 namespace {
 
@@ -16,13 +17,14 @@ struct Mark
     UrlListFile::Encoding encoding;
     QByteArray bytes;
     QStringConverter::Encoding converter;
+    const char *name;
 };
 
 // Tested in this order.
 const Mark kMarks[] = {
-    {UrlListFile::Encoding::Utf8, QByteArray("\xEF\xBB\xBF"), QStringConverter::Utf8},
-    {UrlListFile::Encoding::Utf16LE, QByteArray("\xFF\xFE"), QStringConverter::Utf16LE},
-    {UrlListFile::Encoding::Utf16BE, QByteArray("\xFE\xFF"), QStringConverter::Utf16BE},
+    {UrlListFile::Encoding::Utf8, QByteArray("\xEF\xBB\xBF"), QStringConverter::Utf8, "UTF-8"},
+    {UrlListFile::Encoding::Utf16LE, QByteArray("\xFF\xFE"), QStringConverter::Utf16LE, "UTF-16 LE"},
+    {UrlListFile::Encoding::Utf16BE, QByteArray("\xFE\xFF"), QStringConverter::Utf16BE, "UTF-16 BE"},
 };
 
 const Mark &markOf(UrlListFile::Encoding encoding)
@@ -54,10 +56,16 @@ QStringList UrlListFile::read(const QString &path)
                                 .arg(kMaxBytes / (1024 * 1024)));
     if (file.error() != QFileDevice::NoError)
         throw PlatformError(QStringLiteral("Cannot read the URL list %1: %2").arg(path, file.errorString()));
-    Encoding found = Encoding::Utf8;
-    QStringList lines = parse(data, found);
-    m_encoding = found;
-    return lines;
+    Text text = parse(data);
+    // Read as it is, such a list would save back with its odd bytes turned into U+FFFD.
+    if (!text.clean)
+        throw PlatformError(QStringLiteral("The URL list %1 is not valid %2, %3. "
+                                           "It was not read and is left as it is; the browser keeps its own list.")
+                                .arg(path, QLatin1String(markOf(text.encoding).name),
+                                     text.marked ? QStringLiteral("which its byte-order mark says it is")
+                                                 : QStringLiteral("which a list without a byte-order mark must be")));
+    m_encoding = text.encoding;
+    return std::move(text.lines);
 }
 
 void UrlListFile::write(const QString &path, const QStringList &entries) const
@@ -85,39 +93,43 @@ bool UrlListFile::writeAll(QIODevice &device, const QByteArray &data)
     return !file || file->flush();
 }
 
-QStringList UrlListFile::parse(const QByteArray &data, Encoding &found)
+UrlListFile::Text UrlListFile::parse(const QByteArray &data)
 {
+    Text result;
     const Mark *mark = &kMarks[0];
     qsizetype skip = 0;
     for (const Mark &candidate : kMarks) {
         if (data.startsWith(candidate.bytes)) {
             mark = &candidate;
             skip = candidate.bytes.size();
+            result.marked = true;
             break;
         }
     }
-    found = mark->encoding;
+    result.encoding = mark->encoding;
     // The mark is already skipped; a second one is text like any other character.
     QStringDecoder decoder(mark->converter,
                            QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
-    QString text = decoder.decode(data.mid(skip));
+    const QByteArray body = data.mid(skip);
+    QString text = decoder.decode(body);
+    // The decoder turns a last lone byte of UTF-16 into U+FFFD without counting an error.
+    result.clean = !decoder.hasError() && (mark->encoding == Encoding::Utf8 || body.size() % 2 == 0);
     const qsizetype end = text.indexOf(QChar(u'\0'));
     if (end >= 0)
         text.truncate(end);
 
-    QStringList lines;
     qsizetype start = 0;
     const qsizetype size = text.size();
     while (start < size) {
         qsizetype stop = start;
         while (stop < size && text.at(stop) != u'\r' && text.at(stop) != u'\n')
             ++stop;
-        lines.append(text.mid(start, stop - start));
+        result.lines.append(text.mid(start, stop - start));
         if (stop < size && text.at(stop) == u'\r' && stop + 1 < size && text.at(stop + 1) == u'\n')
             ++stop;
         start = stop + 1;
     }
-    return lines;
+    return result;
 }
 
 QByteArray UrlListFile::compose(const QStringList &entries, Encoding encoding)

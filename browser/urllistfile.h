@@ -16,8 +16,8 @@ public:
     static constexpr qint64 kMaxBytes = 4 * 1024 * 1024;
 
     // The lines of the file at `path`; from now on writes use the encoding found there. Raises
-    // PlatformError when the file cannot be opened or read or is larger than kMaxBytes, and then
-    // changes nothing.
+    // PlatformError when the file cannot be opened or read, is larger than kMaxBytes or is not
+    // text in its encoding, and then changes nothing.
     QStringList read(const QString &path);
     // Replaces the file at `path` as a whole: after any error, a full disk included, the old file
     // is still there byte for byte. Raises PlatformError when it cannot be written.
@@ -28,9 +28,19 @@ public:
 
     Encoding encoding() const { return m_encoding; }
 
+    struct Text
+    {
+        QStringList lines;
+        Encoding encoding = Encoding::Utf8;
+        // The data began with the encoding's byte-order mark.
+        bool marked = false;
+        // False when some bytes are no text in that encoding; each such place reads as U+FFFD,
+        // so the lines would not save back to the bytes they came from.
+        bool clean = true;
+    };
     // The lines of `data`: its byte-order mark chooses the encoding (UTF-8 without one), lines end
     // at CR, LF or CR LF, and U+0000 ends the text.
-    static QStringList parse(const QByteArray &data, Encoding &found);
+    static Text parse(const QByteArray &data);
     // Byte-order mark, then every entry followed by LF.
     static QByteArray compose(const QStringList &entries, Encoding encoding);
 

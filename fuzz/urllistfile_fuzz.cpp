@@ -38,11 +38,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
 
-    UrlListFile::Encoding found;
-    const QStringList entries = UrlListFile::parse(bytes, found);
-    UrlListFile::Encoding again;
-    check(UrlListFile::parse(UrlListFile::compose(entries, found), again) == entries);
-    check(again == found);
+    const UrlListFile::Text text = UrlListFile::parse(bytes);
+    const UrlListFile::Text again = UrlListFile::parse(UrlListFile::compose(text.lines, text.encoding));
+    check(again.lines == text.lines);
+    check(again.encoding == text.encoding);
+    // What the browser saves it can always read back.
+    check(again.clean);
 
     const QString path = folder->filePath(QStringLiteral("PictList.ini"));
     {
@@ -56,8 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         UrlListFile reread;
         check(reread.read(path) == read);
         check(reread.encoding() == list.encoding());
+        check(text.clean);
     } catch (const platform::core::PlatformError &) {
-        // A list the reader refuses (too large, say) is a failure the browser reports.
+        // A list the reader refuses (too large or not text, say) is a failure the browser reports.
     }
     return 0;
 }

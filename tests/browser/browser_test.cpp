@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QScopeGuard>
 #include <QStringEncoder>
 #include <QTest>
 #include <QTimer>
@@ -242,6 +243,10 @@ private Q_SLOTS:
             << QByteArray("\xFE\xFF") + utf16(QStringLiteral("a\rb"), QStringConverter::Utf16BE)
             << QStringList{"a", "b"}
             << QByteArray("\xFE\xFF") + utf16(QStringLiteral("a\nb\n"), QStringConverter::Utf16BE);
+        // UTF-16 keeps a lone surrogate as it is, so it saves back byte for byte.
+        const QByteArray loneSurrogate("\xFF\xFE\x61\0\x00\xD8\n\0", 8);
+        QTest::addRow("UTF-16 LE lone surrogate round trip")
+            << loneSurrogate << QStringList{QStringLiteral("a") + QChar(0xD800)} << loneSurrogate;
         QTest::addRow("empty file: empty list, written as the mark only") << QByteArray() << QStringList{} << kUtf8Mark;
         QTest::addRow("UTF-16 mark only: empty list, written as that mark only")
             << QByteArray("\xFE\xFF") << QStringList{} << QByteArray("\xFE\xFF");
@@ -285,15 +290,18 @@ private Q_SLOTS:
         QCOMPARE(readFile(readPath), QByteArray("a\nb\n"));
     }
 
-    void editsComeBackFromTheSavedListOnTheNextShowAndStart_data()
+    void editsStayForTheNextShowAndComeBackAtTheNextStart_data()
     {
         QTest::addColumn<bool>("restart");
-        QTest::addRow("next show") << false;
-        QTest::addRow("next start of the program") << true;
+        QTest::addColumn<QRgb>("background");
+        // Only a show that reads a list file dims the preview.
+        QTest::addRow("next show: the list in memory") << false << QRgb(0xFFFFFFFF);
+        QTest::addRow("next start of the program: the saved list") << true << QRgb(0xFF696969);
     }
-    void editsComeBackFromTheSavedListOnTheNextShowAndStart()
+    void editsStayForTheNextShowAndComeBackAtTheNextStart()
     {
         QFETCH(bool, restart);
+        QFETCH(QRgb, background);
         browser().showForm();
         const QStringList before = entries();
         browser().ListBox1->setItemIndex(0);
@@ -311,9 +319,86 @@ private Q_SLOTS:
         }
         browser().showForm();
         QCOMPARE(entries(), edited);
-        // A list file was read, as from the sibling application's folder.
-        QCOMPARE(browser().Viewport3D1Scene.backgroundColor(), QRgb(0xFF696969));
+        QCOMPARE(browser().Viewport3D1Scene.backgroundColor(), background);
         QVERIFY(m_errors.messages.isEmpty());
+    }
+
+    void aColourPickedInThePanelSurvivesTheNextShow_data()
+    {
+        QTest::addColumn<bool>("savedBefore");
+        QTest::addRow("no list saved before") << false;
+        QTest::addRow("a list saved by an earlier run") << true;
+    }
+    void aColourPickedInThePanelSurvivesTheNextShow()
+    {
+        QFETCH(bool, savedBefore);
+        if (savedBefore)
+            writeFile(m_sandbox->filePath(QStringLiteral("work/PictList.ini")), "http://a/1.JPG\n");
+        browser().showForm();
+        QCOMPARE(browser().Viewport3D1Scene.backgroundColor(), QRgb(savedBefore ? 0xFF696969 : 0xFFFFFFFF));
+        QWidget *square = browser().ColorPanel1->quad();
+        QTest::mouseClick(square, Qt::LeftButton, {}, QPoint(square->width() / 3, square->height() / 2));
+        const QRgb picked = browser().ColorPanel1->color();
+        QVERIFY(picked != 0xFFFFFFFF && picked != 0xFF696969);
+        QCOMPARE(browser().Viewport3D1Scene.backgroundColor(), picked);
+        browser().close();
+
+        browser().showForm();
+        QCOMPARE(browser().Viewport3D1Scene.backgroundColor(), picked);
+        QCOMPARE(browser().ColorPanel1->color(), picked);
+    }
+
+    void editsOutliveAFailedSaveAndTheNextShow_data()
+    {
+        QTest::addColumn<bool>("fullDisk");
+        QTest::addColumn<bool>("inSiblingsFolder");
+        QTest::addRow("full disk") << true << false;
+        QTest::addRow("read-only folder") << false << false;
+        QTest::addRow("full disk, started in the sibling application's folder") << true << true;
+        QTest::addRow("read-only folder, started in the sibling application's folder") << false << true;
+    }
+    void editsOutliveAFailedSaveAndTheNextShow()
+    {
+        QFETCH(bool, fullDisk);
+        QFETCH(bool, inSiblingsFolder);
+        std::unique_ptr<TmpfsMount> disk;
+        QString folder = m_sandbox->filePath(QStringLiteral("work"));
+        if (fullDisk) {
+            disk = std::make_unique<TmpfsMount>(m_sandbox->filePath(QStringLiteral("disk")), 64 * 1024);
+            if (!disk->mounted())
+                QSKIP("cannot mount a small tmpfs here");
+            folder = disk->path();
+        }
+        Control1->ROOTPATH = folder;
+        if (inSiblingsFolder)
+            Control1->MACAPP_PATH = folder + QLatin1Char('/');
+        const QString path = folder + QStringLiteral("/PictList.ini");
+        const QByteArray saved = kUtf8Mark + "http://a/old.JPG\n";
+        writeFile(path, saved);
+        const auto writable = QFile::permissions(folder);
+        const auto restore = qScopeGuard([&] { QFile::setPermissions(folder, writable); });
+        if (fullDisk) {
+            disk->fillLeaving(0);
+        } else {
+            QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+            QFile probe(folder + QStringLiteral("/probe"));
+            if (probe.open(QIODevice::WriteOnly))
+                QSKIP("this user writes into read-only folders");
+        }
+
+        browser().showForm();
+        QCOMPARE(entries(), QStringList{QStringLiteral("http://a/old.JPG")});
+        const QStringList edited{QStringLiteral("http://a/old.JPG"), QStringLiteral("http://a/new.JPG")};
+        setEntries(edited);
+        browser().close();
+        QCOMPARE(m_errors.messages.size(), 1);
+        QVERIFY2(m_errors.messages.first().contains(QLatin1String("left as it was")),
+                 qPrintable(m_errors.messages.first()));
+
+        browser().showForm();
+        QCOMPARE(entries(), edited);
+        QCOMPARE(readFile(path), saved);
+        QCOMPARE(m_errors.messages.size(), 1);
     }
 
     void siblingApplicationsListWinsOverTheSavedOne()
@@ -324,38 +409,64 @@ private Q_SLOTS:
         QCOMPARE(entries(), QStringList{QStringLiteral("sibling")});
     }
 
-    void listFileOverTheSizeLimitIsRefusedAndKept_data()
+    void listFileThatIsNotReadIsReportedOnceAndKept_data()
     {
         QTest::addColumn<QString>("folder");
-        QTest::addRow("saved list") << "work";
-        QTest::addRow("sibling application's list") << "app";
-    }
-    void listFileOverTheSizeLimitIsRefusedAndKept()
-    {
-        QFETCH(QString, folder);
-        const QString path = m_sandbox->filePath(folder + QStringLiteral("/PictList.ini"));
-        const QByteArray line("http://a/LakeTahoe01.JPG\n");
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("told");
         QByteArray big;
         while (big.size() <= UrlListFile::kMaxBytes)
-            big += line;
-        writeFile(path, big);
+            big += "http://a/LakeTahoe01.JPG\n";
+        const QByteArray latin1("http://a/Caf\xE9.JPG\n");
+        const QString noMark = QStringLiteral("not valid UTF-8, which a list without a byte-order mark must be");
+
+        QTest::addRow("saved list over the size limit") << "work" << big << "more than the 4 MB";
+        QTest::addRow("sibling application's list over the size limit") << "app" << big << "more than the 4 MB";
+        QTest::addRow("saved list in Latin-1") << "work" << latin1 << noMark;
+        QTest::addRow("sibling application's list in Latin-1") << "app" << latin1 << noMark;
+        QTest::addRow("no text at all") << "work" << QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16) << noMark;
+        QTest::addRow("UTF-8 cut inside a letter") << "work" << QByteArray("http://a/Z\xC3") << noMark;
+        QTest::addRow("bad bytes after U+0000") << "work" << QByteArray("a\n\0\xE9", 4) << noMark;
+        QTest::addRow("UTF-8 mark before a Latin-1 byte")
+            << "work" << kUtf8Mark + latin1 << "not valid UTF-8, which its byte-order mark says it is";
+        QTest::addRow("UTF-16 with a lone last byte")
+            << "work" << QByteArray("\xFF\xFE\x61\0\n\0b", 7) << "not valid UTF-16 LE, which its byte-order mark";
+    }
+    void listFileThatIsNotReadIsReportedOnceAndKept()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QByteArray, file);
+        QFETCH(QString, told);
+        const QString path = m_sandbox->filePath(folder + QStringLiteral("/PictList.ini"));
+        writeFile(path, file);
         browser().showForm();
         const QStringList before = entries();
         QCOMPARE(before.size(), 85);
 
         QCOMPARE(m_errors.messages.size(), 1);
-        QVERIFY2(m_errors.messages.first().contains(path) && m_errors.messages.first().contains(QLatin1String("4 MB")),
-                 qPrintable(m_errors.messages.first()));
+        const QString &message = m_errors.messages.first();
+        QVERIFY2(message.contains(path) && message.contains(told) &&
+                     message.contains(QLatin1String("It was not read and is left as it is")),
+                 qPrintable(message));
         QCOMPARE(browser().Viewport3D1Scene.backgroundColor(), QRgb(0xFFFFFFFF));
         browser().ListBox1->setItemIndex(0);
         QTest::keyClick(browser().ListBox1, Qt::Key_Delete);
         browser().close();
-        QCOMPARE(readFile(path), big);
+        QCOMPARE(readFile(path), file);
         QCOMPARE(m_errors.messages.size(), 1);
         // Where the refused file is not the one saved on close, the close saves as ever.
-        if (folder == QLatin1String("app"))
+        if (folder == QLatin1String("app")) {
             QCOMPARE(readFile(m_sandbox->filePath(QStringLiteral("work/PictList.ini"))),
                      kUtf8Mark + before.mid(1).join(QLatin1Char('\n')).toUtf8() + '\n');
+            return;
+        }
+
+        // Later visits neither read the saved file again nor replace it.
+        browser().showForm();
+        QCOMPARE(entries(), before.mid(1));
+        browser().close();
+        QCOMPARE(readFile(path), file);
+        QCOMPARE(m_errors.messages.size(), 1);
     }
 
     void listFileThatCannotBeWrittenIsReportedAndLosesNothing_data()

@@ -6,6 +6,7 @@
 #include "show/glintwave1.h"
 #include "tests/support/apptestmain.h"
 #include "tests/support/recordingseams.h"
+#include "tests/support/testfiles.h"
 #include "tests/support/testsupport.h"
 #include "tools/control1.h"
 
@@ -45,15 +46,6 @@ void doubleClick(const QString &name)
 {
     Shape &shape = shapeNamed(name);
     shape.onDblClick()();
-}
-
-QString writePicture(const testsupport::Sandbox &sandbox, const QString &name, QRgb colour)
-{
-    QImage picture(32, 24, QImage::Format_ARGB32);
-    picture.fill(colour);
-    const QString path = sandbox.filePath(name);
-    picture.save(path);
-    return path;
 }
 
 // A photo-like JPEG whose data stops halfway: libjpeg fills the rest with grey and only warns.
@@ -348,7 +340,7 @@ private Q_SLOTS:
         QFETCH(QString, centre);
         QFETCH(QStringList, changedMaterials);
         testsupport::Sandbox sandbox;
-        const QString path = writePicture(sandbox, QStringLiteral("green.png"), 0xFF00FF00);
+        const QString path = testfiles::writePng(sandbox.filePath(QStringLiteral("green.png")), 0xFF00FF00);
         doubleClick(centre);
         show().HLDWIDTH = 7;
         show().LoadPicture(path);
@@ -421,7 +413,7 @@ private Q_SLOTS:
     void loadingWithoutACentreShapeOrWithAnOddNumber()
     {
         testsupport::Sandbox sandbox;
-        const QString path = writePicture(sandbox, QStringLiteral("blue.png"), 0xFF0000FF);
+        const QString path = testfiles::writePng(sandbox.filePath(QStringLiteral("blue.png")), 0xFF0000FF);
         // An unknown shape number loads nothing but still puts the centre shape in again.
         show().SHAPE_FLG = 9;
         const QImage cube = show().LightMaterialSource1.texture();
@@ -464,8 +456,8 @@ private Q_SLOTS:
     void aSlideshowTickPutsOnThePicturePreparedBeforeIt()
     {
         testsupport::Sandbox sandbox;
-        show().PICTURE_ARR[0] = writePicture(sandbox, QStringLiteral("red.png"), 0xFFFF0000);
-        show().PICTURE_ARR[1] = writePicture(sandbox, QStringLiteral("green.png"), 0xFF00FF00);
+        show().PICTURE_ARR[0] = testfiles::writePng(sandbox.filePath(QStringLiteral("red.png")), 0xFFFF0000);
+        show().PICTURE_ARR[1] = testfiles::writePng(sandbox.filePath(QStringLiteral("green.png")), 0xFF00FF00);
         show().PICTURE_CTN = 2;
         show().CURPATH_CTN = 0;
         const QImage before = show().LightMaterialSource1.texture();
@@ -492,13 +484,13 @@ private Q_SLOTS:
     void aTickWithAnotherListThanPreparedDecodesItsOwnPicture()
     {
         testsupport::Sandbox sandbox;
-        show().PICTURE_ARR[0] = writePicture(sandbox, QStringLiteral("red.png"), 0xFFFF0000);
-        show().PICTURE_ARR[1] = writePicture(sandbox, QStringLiteral("green.png"), 0xFF00FF00);
+        show().PICTURE_ARR[0] = testfiles::writePng(sandbox.filePath(QStringLiteral("red.png")), 0xFFFF0000);
+        show().PICTURE_ARR[1] = testfiles::writePng(sandbox.filePath(QStringLiteral("green.png")), 0xFF00FF00);
         show().PICTURE_CTN = 2;
         show().CURPATH_CTN = 0;
         show().prepareNextPicture();
         // A new list after the decode: its first picture is shown, not the prepared one.
-        show().PICTURE_ARR[0] = writePicture(sandbox, QStringLiteral("blue.png"), 0xFF0000FF);
+        show().PICTURE_ARR[0] = testfiles::writePng(sandbox.filePath(QStringLiteral("blue.png")), 0xFF0000FF);
         show().Timer1.fire();
         QCOMPARE(textureColour(show().LightMaterialSource1), QRgb(0xFF0000FF));
     }
@@ -506,8 +498,8 @@ private Q_SLOTS:
     void aPicturePutOnWhileALoadDecodesStaysOn()
     {
         testsupport::Sandbox sandbox;
-        const QString opened = writePicture(sandbox, QStringLiteral("opened.png"), 0xFF0000FF);
-        show().PICTURE_ARR[0] = writePicture(sandbox, QStringLiteral("tick.png"), 0xFFFF0000);
+        const QString opened = testfiles::writePng(sandbox.filePath(QStringLiteral("opened.png")), 0xFF0000FF);
+        show().PICTURE_ARR[0] = testfiles::writePng(sandbox.filePath(QStringLiteral("tick.png")), 0xFFFF0000);
         show().PICTURE_ARR[1] = show().PICTURE_ARR[0];
         show().PICTURE_CTN = 2;
         show().CURPATH_CTN = 0;
@@ -554,7 +546,8 @@ private Q_SLOTS:
         testsupport::Sandbox sandbox;
         const QRgb colours[] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFF00, 0xFF00FFFF};
         for (int i = 0; i < 5; ++i)
-            show().PICTURE_ARR[size_t(i)] = writePicture(sandbox, QStringLiteral("p%1.png").arg(i), colours[i]);
+            show().PICTURE_ARR[size_t(i)] =
+                testfiles::writePng(sandbox.filePath(QStringLiteral("p%1.png").arg(i)), colours[i]);
         show().PICTURE_CTN = 5;
         QList<QRgb> shown;
         for (int tick = 0; tick < 7; ++tick) {
@@ -580,7 +573,7 @@ private Q_SLOTS:
     void slideshowOfOnePictureShowsNothingAndAMissingPictureKeepsThePreviousOne()
     {
         testsupport::Sandbox sandbox;
-        show().PICTURE_ARR[0] = writePicture(sandbox, QStringLiteral("red.png"), 0xFFFF0000);
+        show().PICTURE_ARR[0] = testfiles::writePng(sandbox.filePath(QStringLiteral("red.png")), 0xFFFF0000);
         show().PICTURE_CTN = 1;
         const QImage before = show().LightMaterialSource1.texture();
         show().Timer1.fire();
@@ -599,8 +592,8 @@ private Q_SLOTS:
     void slideshowWithTheTextInTheCentreChangesItsFrontOnly()
     {
         testsupport::Sandbox sandbox;
-        show().PICTURE_ARR[0] = writePicture(sandbox, QStringLiteral("a.png"), 0xFF112233);
-        show().PICTURE_ARR[1] = writePicture(sandbox, QStringLiteral("b.png"), 0xFF445566);
+        show().PICTURE_ARR[0] = testfiles::writePng(sandbox.filePath(QStringLiteral("a.png")), 0xFF112233);
+        show().PICTURE_ARR[1] = testfiles::writePng(sandbox.filePath(QStringLiteral("b.png")), 0xFF445566);
         show().PICTURE_CTN = 2;
         doubleClick(QStringLiteral("Text3D1"));
         const QImage back = show().LightMaterialSource3.texture();
@@ -678,7 +671,7 @@ private Q_SLOTS:
         // 3D surface among its siblings.
         testsupport::Sandbox sandbox;
         {
-            ChosenFiles dialog({writePicture(sandbox, QStringLiteral("front.png"), 0xFF2080C0)});
+            ChosenFiles dialog({testfiles::writePng(sandbox.filePath(QStringLiteral("front.png")), 0xFF2080C0)});
             Control1->OpenBtnClick(nullptr);
         }
         QCOMPARE(textureColour(show().LightMaterialSource1), QRgb(0xFF2080C0));

@@ -29,7 +29,8 @@ WorkerPool &WorkerPool::pictures()
 void WorkerPool::start(std::function<void()> step, std::shared_ptr<const std::atomic<bool>> wanted)
 {
     if (m_waiting.load() >= m_maxWaiting)
-        throw PlatformError(QStringLiteral("Too much work is waiting (%1 steps in the %2 pool)").arg(m_maxWaiting).arg(m_name));
+        throw PlatformError(
+            QStringLiteral("Too much work is waiting (%1 steps in the %2 pool)").arg(m_maxWaiting).arg(m_name));
     ++m_waiting;
     m_threads.start([this, step = std::move(step), wanted = std::move(wanted), closing = m_closing] {
         --m_waiting;

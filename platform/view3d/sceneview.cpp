@@ -9,6 +9,7 @@
 #include "platform/scene/text3d.h"
 #include "platform/view3d/imagetexture.h"
 #include "platform/view3d/meshrenderer.h"
+#include "platform/view3d/raygeometry.h"
 #include "platform/view3d/shapemeshes.h"
 #include "platform/view3d/viewcoordinates.h"
 
@@ -35,9 +36,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <array>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <limits>
 #include <utility>
@@ -70,31 +69,6 @@ QColor colourOf(QRgb argb)
     return QColor::fromRgba(argb);
 }
 
-// Distance along the ray to the unit box [-0.5, 0.5]^3, or a negative value when it misses.
-float hitUnitBox(const QVector3D &origin, const QVector3D &direction)
-{
-    float near = -std::numeric_limits<float>::infinity();
-    float far = std::numeric_limits<float>::infinity();
-    for (int axis = 0; axis < 3; ++axis) {
-        const float o = origin[axis];
-        const float d = direction[axis];
-        if (qFuzzyIsNull(d)) {
-            if (o < -0.5f || o > 0.5f)
-                return -1;
-            continue;
-        }
-        float t1 = (-0.5f - o) / d;
-        float t2 = (0.5f - o) / d;
-        if (t1 > t2)
-            std::swap(t1, t2);
-        near = std::max(near, t1);
-        far = std::min(far, t2);
-        if (near > far)
-            return -1;
-    }
-    return far < 0 ? -1 : std::max(near, 0.0f);
-}
-
 // With GLINT_FRAME_LOG=path, every view appends a line "<ms> <view name>" to that file for each
 // frame the renderer draws because the model changed; <ms> is the monotonic clock
 // (CLOCK_MONOTONIC) in milliseconds. For measuring frame rates; the file is replaced at start.
@@ -110,43 +84,6 @@ void logFrame(const QString &view)
     const double ms = double(std::chrono::duration_cast<std::chrono::microseconds>(now).count()) / 1000.0;
     std::fprintf(log, "%.3f %s\n", ms, view.isEmpty() ? "-" : qPrintable(view));
     std::fflush(log);
-}
-
-// Distance along the ray, in units of `direction`, to the nearest triangle of `mesh` from either
-// side, or a negative value when it misses them all (Moeller and Trumbore's ray-triangle test).
-double hitMesh(const MeshData &mesh, const QVector3D &origin, const QVector3D &direction)
-{
-    using Vec = std::array<double, 3>;
-    const auto vec = [](const QVector3D &v) { return Vec{v.x(), v.y(), v.z()}; };
-    const auto minus = [](const Vec &a, const Vec &b) { return Vec{a[0] - b[0], a[1] - b[1], a[2] - b[2]}; };
-    const auto dot = [](const Vec &a, const Vec &b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; };
-    const auto cross = [](const Vec &a, const Vec &b) {
-        return Vec{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-    };
-    const Vec o = vec(origin);
-    const Vec d = vec(direction);
-    double nearest = -1;
-    for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
-        const Vec a = vec(mesh.position(int(mesh.indices[i])));
-        const Vec ab = minus(vec(mesh.position(int(mesh.indices[i + 1]))), a);
-        const Vec ac = minus(vec(mesh.position(int(mesh.indices[i + 2]))), a);
-        const Vec p = cross(d, ac);
-        const double determinant = dot(ab, p);
-        if (std::abs(determinant) < 1e-15)
-            continue; // the ray runs along the triangle
-        const Vec s = minus(o, a);
-        const double u = dot(s, p) / determinant;
-        if (u < 0 || u > 1)
-            continue;
-        const Vec q = cross(s, ab);
-        const double v = dot(d, q) / determinant;
-        if (v < 0 || u + v > 1)
-            continue;
-        const double t = dot(ac, q) / determinant;
-        if (t >= 0 && (nearest < 0 || t < nearest))
-            nearest = t;
-    }
-    return nearest;
 }
 
 } // namespace

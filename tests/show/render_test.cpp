@@ -3,6 +3,7 @@
 #include "platform/view3d/sceneview.h"
 #include "show/glintwave1.h"
 #include "tests/support/apptestmain.h"
+#include "tests/support/testfiles.h"
 #include "tests/support/testsupport.h"
 #include "tools/control1.h"
 
@@ -108,15 +109,6 @@ template <typename Accept> QImage frameWhere(platform::view3d::SceneView &view, 
         frame = view.captureFrame();
     } while (!frame.isNull() && !accept(frame) && clock.elapsed() < 15000);
     return frame;
-}
-
-QString writePlainPicture(const testsupport::Sandbox &sandbox, QRgb colour)
-{
-    QImage picture(64, 48, QImage::Format_ARGB32);
-    picture.fill(colour);
-    const QString path = sandbox.filePath(QStringLiteral("plain-%1.png").arg(colour, 8, 16));
-    picture.save(path);
-    return path;
 }
 
 } // namespace
@@ -231,7 +223,7 @@ private Q_SLOTS:
         TGlintwave1 &show = *Glintwave1;
         show.Plane1DblClick(nullptr);
         show.FloatAnimation1.setEnabled(false);
-        show.LoadPicture(writePlainPicture(sandbox, 0xFF1040E0));
+        show.LoadPicture(testfiles::writePng(sandbox.filePath(QStringLiteral("plain.png")), 0xFF1040E0));
         show.FloatAnimation1.setEnabled(false);
         show.Layer3D3.setRotationAngle(QVector3D(0, turn, 0));
         const int pictureHue = QColor(0x10, 0x40, 0xE0).hsvHue();
@@ -270,7 +262,7 @@ private Q_SLOTS:
     {
         testsupport::Sandbox sandbox;
         TGlintwave1 &show = *Glintwave1;
-        show.LoadPicture(writePlainPicture(sandbox, 0xFF1040E0));
+        show.LoadPicture(testfiles::writePng(sandbox.filePath(QStringLiteral("plain.png")), 0xFF1040E0));
         const QImage frame = frameWhere(*show.view(), [&](const QImage &f) {
             const QColor c = QColor::fromRgb(frontCentre(f, *show.view(), show.Cube1)).toHsv();
             return hueDistance(c.hsvHue(), QColor(0x10, 0x40, 0xE0).hsvHue()) <= 8 && c.hsvSaturationF() > 0.6;
@@ -331,7 +323,7 @@ private Q_SLOTS:
     {
         testsupport::Sandbox sandbox;
         TGlintwave1 &show = *Glintwave1;
-        show.LoadPicture(writePlainPicture(sandbox, 0xFFFFFFFF));
+        show.LoadPicture(testfiles::writePng(sandbox.filePath(QStringLiteral("plain.png")), 0xFFFFFFFF));
         auto saturation = [&](const QImage &f) {
             return QColor::fromRgb(frontCentre(f, *show.view(), show.Cube1)).toHsv().hsvSaturationF();
         };

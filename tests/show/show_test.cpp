@@ -7,6 +7,7 @@
 #include "show/glintwave1.h"
 #include "tests/support/apptestmain.h"
 #include "tests/support/recordingseams.h"
+#include "tests/support/testfiles.h"
 #include "tests/support/testsupport.h"
 #include "tools/control1.h"
 
@@ -47,15 +48,6 @@ void doubleClick(const QString &name)
 {
     Shape &shape = shapeNamed(name);
     shape.onDblClick()();
-}
-
-QString writePicture(const testsupport::Sandbox &sandbox, const QString &name, QRgb colour)
-{
-    QImage picture(32, 24, QImage::Format_ARGB32);
-    picture.fill(colour);
-    const QString path = sandbox.filePath(name);
-    picture.save(path);
-    return path;
 }
 
 // A photo-like JPEG whose data stops halfway: libjpeg fills the rest with grey and only warns.
@@ -350,7 +342,7 @@ private Q_SLOTS:
         QFETCH(QString, centre);
         QFETCH(QStringList, changedMaterials);
         testsupport::Sandbox sandbox;
-        const QString path = writePicture(sandbox, QStringLiteral("green.png"), 0xFF00FF00);
+        const QString path = testfiles::writePng(sandbox.filePath(QStringLiteral("green.png")), 0xFF00FF00);
         doubleClick(centre);
         show().HLDWIDTH = 7;
         show().LoadPicture(path);
@@ -423,7 +415,7 @@ private Q_SLOTS:
     void loadingWithoutACentreShapeOrWithAnOddNumber()
     {
         testsupport::Sandbox sandbox;
-        const QString path = writePicture(sandbox, QStringLiteral("blue.png"), 0xFF0000FF);
+        const QString path = testfiles::writePng(sandbox.filePath(QStringLiteral("blue.png")), 0xFF0000FF);
         // An unknown shape number loads nothing but still puts the centre shape in again.
         show().SHAPE_FLG = 9;
         const QImage cube = show().LightMaterialSource1.texture();
@@ -468,8 +460,8 @@ private Q_SLOTS:
     void aSlideshowTickPutsOnThePicturePreparedBeforeIt()
     {
         testsupport::Sandbox sandbox;
-        show().PICTURE_ARR[0] = writePicture(sandbox, QStringLiteral("red.png"), 0xFFFF0000);
-        show().PICTURE_ARR[1] = writePicture(sandbox, QStringLiteral("green.png"), 0xFF00FF00);
+        show().PICTURE_ARR[0] = testfiles::writePng(sandbox.filePath(QStringLiteral("red.png")), 0xFFFF0000);
+        show().PICTURE_ARR[1] = testfiles::writePng(sandbox.filePath(QStringLiteral("green.png")), 0xFF00FF00);
         show().PICTURE_CTN = 2;
         show().CURPATH_CTN = 0;
         const QImage before = show().LightMaterialSource1.texture();
@@ -496,13 +488,13 @@ private Q_SLOTS:
     void aTickWithAnotherListThanPreparedDecodesItsOwnPicture()
     {
         testsupport::Sandbox sandbox;
-        show().PICTURE_ARR[0] = writePicture(sandbox, QStringLiteral("red.png"), 0xFFFF0000);
-        show().PICTURE_ARR[1] = writePicture(sandbox, QStringLiteral("green.png"), 0xFF00FF00);
+        show().PICTURE_ARR[0] = testfiles::writePng(sandbox.filePath(QStringLiteral("red.png")), 0xFFFF0000);
+        show().PICTURE_ARR[1] = testfiles::writePng(sandbox.filePath(QStringLiteral("green.png")), 0xFF00FF00);
         show().PICTURE_CTN = 2;
         show().CURPATH_CTN = 0;
         show().prepareNextPicture();
         // A new list after the decode: its first picture is shown, not the prepared one.
-        show().PICTURE_ARR[0] = writePicture(sandbox, QStringLiteral("blue.png"), 0xFF0000FF);
+        show().PICTURE_ARR[0] = testfiles::writePng(sandbox.filePath(QStringLiteral("blue.png")), 0xFF0000FF);
         const QImage before = show().LightMaterialSource1.texture();
         QImage duringDecode;
         {
@@ -518,7 +510,7 @@ private Q_SLOTS:
     void aDoubleClickOnTheViewWhileAPictureDecodesIsDropped()
     {
         testsupport::Sandbox sandbox;
-        const QString path = writePicture(sandbox, QStringLiteral("opened.png"), 0xFF0000FF);
+        const QString path = testfiles::writePng(sandbox.filePath(QStringLiteral("opened.png")), 0xFF0000FF);
         platform::view3d::SceneView &view = *show().view();
         QVERIFY(QTest::qWaitForWindowExposed(view.renderWindow()));
         const QPoint sphere = view.projectBoxPoint(show().Sphere1, QVector3D(0, 0, 0)).toPoint();
@@ -539,8 +531,8 @@ private Q_SLOTS:
     void aPicturePutOnWhileALoadDecodesStaysOn()
     {
         testsupport::Sandbox sandbox;
-        const QString opened = writePicture(sandbox, QStringLiteral("opened.png"), 0xFF0000FF);
-        show().PICTURE_ARR[0] = writePicture(sandbox, QStringLiteral("tick.png"), 0xFFFF0000);
+        const QString opened = testfiles::writePng(sandbox.filePath(QStringLiteral("opened.png")), 0xFF0000FF);
+        show().PICTURE_ARR[0] = testfiles::writePng(sandbox.filePath(QStringLiteral("tick.png")), 0xFFFF0000);
         show().PICTURE_ARR[1] = show().PICTURE_ARR[0];
         show().PICTURE_CTN = 2;
         show().CURPATH_CTN = 0;
@@ -587,7 +579,8 @@ private Q_SLOTS:
         testsupport::Sandbox sandbox;
         const QRgb colours[] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFF00, 0xFF00FFFF};
         for (int i = 0; i < 5; ++i)
-            show().PICTURE_ARR[size_t(i)] = writePicture(sandbox, QStringLiteral("p%1.png").arg(i), colours[i]);
+            show().PICTURE_ARR[size_t(i)] =
+                testfiles::writePng(sandbox.filePath(QStringLiteral("p%1.png").arg(i)), colours[i]);
         show().PICTURE_CTN = 5;
         QList<QRgb> shown;
         for (int tick = 0; tick < 7; ++tick) {
@@ -613,7 +606,7 @@ private Q_SLOTS:
     void slideshowOfOnePictureShowsNothingAndAMissingPictureKeepsThePreviousOne()
     {
         testsupport::Sandbox sandbox;
-        show().PICTURE_ARR[0] = writePicture(sandbox, QStringLiteral("red.png"), 0xFFFF0000);
+        show().PICTURE_ARR[0] = testfiles::writePng(sandbox.filePath(QStringLiteral("red.png")), 0xFFFF0000);
         show().PICTURE_CTN = 1;
         const QImage before = show().LightMaterialSource1.texture();
         show().Timer1.fire();
@@ -632,8 +625,8 @@ private Q_SLOTS:
     void slideshowWithTheTextInTheCentreChangesItsFrontOnly()
     {
         testsupport::Sandbox sandbox;
-        show().PICTURE_ARR[0] = writePicture(sandbox, QStringLiteral("a.png"), 0xFF112233);
-        show().PICTURE_ARR[1] = writePicture(sandbox, QStringLiteral("b.png"), 0xFF445566);
+        show().PICTURE_ARR[0] = testfiles::writePng(sandbox.filePath(QStringLiteral("a.png")), 0xFF112233);
+        show().PICTURE_ARR[1] = testfiles::writePng(sandbox.filePath(QStringLiteral("b.png")), 0xFF445566);
         show().PICTURE_CTN = 2;
         doubleClick(QStringLiteral("Text3D1"));
         const QImage back = show().LightMaterialSource3.texture();
@@ -711,7 +704,7 @@ private Q_SLOTS:
         // 3D surface among its siblings.
         testsupport::Sandbox sandbox;
         {
-            ChosenFiles dialog({writePicture(sandbox, QStringLiteral("front.png"), 0xFF2080C0)});
+            ChosenFiles dialog({testfiles::writePng(sandbox.filePath(QStringLiteral("front.png")), 0xFF2080C0)});
             Control1->OpenBtnClick(nullptr);
         }
         QCOMPARE(textureColour(show().LightMaterialSource1), QRgb(0xFF2080C0));

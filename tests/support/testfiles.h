@@ -1,4 +1,5 @@
-// Small real media files for tests: a short WAV tone and a one-colour PNG.
+// Small real media files for tests: a short tone and a one-colour picture. A file that cannot be
+// written stops the test program.
 #pragma once
 
 #include <QColor>
@@ -8,7 +9,9 @@ namespace testfiles {
 
 // A mono 16-bit PCM WAV file holding `seconds` of a 440 Hz sine.
 void writeWav(const QString &path, double seconds = 0.2);
-// An 8 × 8 PNG of one colour.
-void writePng(const QString &path, QColor colour);
+// The same tone as a Sun AU file.
+void writeAu(const QString &path, double seconds = 0.2);
+// An 8 × 8 PNG of one colour; returns `path`.
+QString writePng(const QString &path, QColor colour);
 
 } // namespace testfiles

@@ -17,28 +17,14 @@ QVector4D layerPlace()
     return {layer.rotationAngle().x(), layer.rotationAngle().y(), layer.position().x(), layer.position().y()};
 }
 
-using PlaceHandler = void (TGlintwave1::*)(QObject *);
-
-PlaceHandler placeHandler(const QString &shape)
+// The row of the shape table for the shape of this name; nullptr for none, so that a misspelt name
+// fails rather than testing some other shape.
+const TGlintwave1::ShapeEntry *shapeEntryNamed(const QString &name)
 {
-    if (shape == QLatin1String("Disk1"))
-        return &TGlintwave1::Disk1DblClick;
-    if (shape == QLatin1String("Plane1"))
-        return &TGlintwave1::Plane1DblClick;
-    if (shape == QLatin1String("Text3D1"))
-        return &TGlintwave1::Text3D1DblClick;
-    if (shape == QLatin1String("Sphere1"))
-        return &TGlintwave1::Sphere1DblClick;
-    return &TGlintwave1::Cube1DblClick;
-}
-
-platform::scene::Shape &shapeNamed(const QString &name)
-{
-    TGlintwave1 &show = *Glintwave1;
-    for (const TGlintwave1::ShapeEntry &entry : show.shapeTable())
+    for (const TGlintwave1::ShapeEntry &entry : Glintwave1->shapeTable())
         if (entry.shape->name() == name)
-            return *entry.shape;
-    return show.Cube1;
+            return &entry;
+    return nullptr;
 }
 
 // The layer draws itself once shown; its style object then heads its children.
@@ -116,8 +102,10 @@ void ToolsTest::sizeBarsSizeTheCentreShapeAndHoldTheSizes()
     QFETCH(float, height);
     TGlintwave1 &show = *Glintwave1;
     layerHasBeenDrawn();
-    (show.*placeHandler(shape))(nullptr);
-    platform::scene::Shape &centreShape = shapeNamed(shape);
+    const TGlintwave1::ShapeEntry *entry = shapeEntryNamed(shape);
+    QVERIFY2(entry, qPrintable(QStringLiteral("no shape is named ") + shape));
+    (show.*entry->dblClick)(nullptr);
+    platform::scene::Shape &centreShape = *entry->shape;
     QCOMPARE(show.Layer3D3.child(2), &centreShape);
     QCOMPARE(Control1->TrackBar1->value(), depthBarShown);
     QCOMPARE(Control1->TrackBar2->value(), heightBarShown);

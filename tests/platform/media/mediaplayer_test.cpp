@@ -1,4 +1,5 @@
 #include "platform/media/mediaplayer.h"
+#include "tests/support/testfiles.h"
 #include "tests/support/testsupport.h"
 
 #include <QFile>
@@ -6,9 +7,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
-#include <QtEndian>
 #include <cmath>
-#include <numbers>
 
 using platform::media::MediaPlayer;
 using platform::media::TMediaState;
@@ -24,66 +23,6 @@ constexpr int pollTickMs = 3000;
 constexpr int playTimeoutMs = 10000;
 
 enum class AudioFormat { Wav, Au, Mp3 };
-
-void appendWord(QByteArray &bytes, quint16 value, QSysInfo::Endian order)
-{
-    char raw[2];
-    if (order == QSysInfo::LittleEndian)
-        qToLittleEndian(value, raw);
-    else
-        qToBigEndian(value, raw);
-    bytes.append(raw, 2);
-}
-
-void appendLong(QByteArray &bytes, quint32 value, QSysInfo::Endian order)
-{
-    char raw[4];
-    if (order == QSysInfo::LittleEndian)
-        qToLittleEndian(value, raw);
-    else
-        qToBigEndian(value, raw);
-    bytes.append(raw, 4);
-}
-
-// A mono 16-bit PCM file holding a 440 Hz sine, as WAV or as Sun AU.
-bool writeTone(const QString &path, double seconds, AudioFormat format = AudioFormat::Wav)
-{
-    const quint32 rate = 22050;
-    const auto order = format == AudioFormat::Wav ? QSysInfo::LittleEndian : QSysInfo::BigEndian;
-    const auto frames = static_cast<quint32>(std::lround(seconds * rate));
-    QByteArray samples;
-    for (quint32 i = 0; i < frames; ++i) {
-        const double value = 0.3 * std::sin(2 * std::numbers::pi * 440 * i / rate);
-        appendWord(samples, static_cast<quint16>(static_cast<qint16>(std::lround(value * 32767))), order);
-    }
-
-    QByteArray bytes;
-    if (format == AudioFormat::Wav) {
-        bytes.append("RIFF");
-        appendLong(bytes, 36 + samples.size(), order);
-        bytes.append("WAVEfmt ");
-        appendLong(bytes, 16, order);
-        appendWord(bytes, 1, order); // PCM
-        appendWord(bytes, 1, order); // channels
-        appendLong(bytes, rate, order);
-        appendLong(bytes, rate * 2, order);
-        appendWord(bytes, 2, order); // bytes per frame
-        appendWord(bytes, 16, order);
-        bytes.append("data");
-        appendLong(bytes, samples.size(), order);
-    } else {
-        bytes.append(".snd");
-        appendLong(bytes, 24, order); // header size
-        appendLong(bytes, samples.size(), order);
-        appendLong(bytes, 3, order); // 16-bit linear PCM
-        appendLong(bytes, rate, order);
-        appendLong(bytes, 1, order); // channels
-    }
-    bytes.append(samples);
-
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 // An MP3 with no length in its header, made by sox; false where sox or its MP3 writer is missing.
 bool writeMp3(const QString &path, double seconds)
@@ -161,8 +100,10 @@ void MediaPlayerTest::playsFileToItsEnd()
     QFETCH(int, toleranceMs);
 
     const QString path = m_sandbox.filePath(name);
-    if (format != AudioFormat::Mp3)
-        QVERIFY(writeTone(path, seconds, format));
+    if (format == AudioFormat::Wav)
+        testfiles::writeWav(path, seconds);
+    else if (format == AudioFormat::Au)
+        testfiles::writeAu(path, seconds);
     else if (!writeMp3(path, seconds))
         QSKIP("sox cannot write MP3 here");
 
@@ -212,7 +153,7 @@ void MediaPlayerTest::playsFileToItsEnd()
 void MediaPlayerTest::stopEndsPlaybackAndPlayStartsAgain()
 {
     const QString path = m_sandbox.filePath("stop.wav");
-    QVERIFY(writeTone(path, 1.0));
+    testfiles::writeWav(path, 1.0);
 
     MediaPlayer player;
     player.setFileName(path);
@@ -236,7 +177,7 @@ void MediaPlayerTest::stopEndsPlaybackAndPlayStartsAgain()
 void MediaPlayerTest::stopWhileLoadingKeepsItStopped()
 {
     const QString path = m_sandbox.filePath("early.wav");
-    QVERIFY(writeTone(path, 0.5));
+    testfiles::writeWav(path, 0.5);
 
     MediaPlayer player;
     player.setFileName(path);
@@ -328,8 +269,8 @@ void MediaPlayerTest::newFileReplacesOldMedia()
     QFETCH(TMediaState, expectedState);
     QFETCH(TMediaTime, expectedDuration);
 
-    QVERIFY(writeTone(m_sandbox.filePath("long.wav"), 1.0));
-    QVERIFY(writeTone(m_sandbox.filePath("short.wav"), 0.5));
+    testfiles::writeWav(m_sandbox.filePath("long.wav"), 1.0);
+    testfiles::writeWav(m_sandbox.filePath("short.wav"), 0.5);
     QFile bad(m_sandbox.filePath("bad.mp3"));
     QVERIFY(bad.open(QIODevice::WriteOnly));
     bad.write(QByteArray(2048, '\x5a'));
@@ -368,13 +309,13 @@ void MediaPlayerTest::newFileReplacesOldMedia()
 void MediaPlayerTest::fileSetAgainIsReadAfresh()
 {
     const QString path = m_sandbox.filePath("changing.wav");
-    QVERIFY(writeTone(path, 0.5));
+    testfiles::writeWav(path, 0.5);
     MediaPlayer player;
     player.setFileName(path);
     QVERIFY(testsupport::waitUntil([&] { return player.duration() > 0; }, pollTickMs));
     QCOMPARE(player.duration(), ticksPerSecond / 2);
 
-    QVERIFY(writeTone(path, 1.0));
+    testfiles::writeWav(path, 1.0);
     player.setFileName(path);
     QVERIFY(testsupport::waitUntil([&] { return player.duration() == ticksPerSecond; }, pollTickMs));
 }

@@ -24,7 +24,8 @@ SpeedButton *arrowButton(QWidget *layout, const char *name, ArrowGlyph glyph, in
 {
     auto *button = new SpeedButton(layout);
     button->setObjectName(QLatin1String(name));
-    button->setGlyph(glyph);
+    const bool vertical = glyph == ArrowGlyph::Up || glyph == ArrowGlyph::Down;
+    button->setGlyph(glyph, vertical ? QSize(24, 20) : QSize(20, 24));
     button->setRepeatClick(true);
     button->setGeometry(x, y, 32, 33);
     return button;

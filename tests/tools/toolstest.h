@@ -29,6 +29,8 @@ private Q_SLOTS:
     // The window as designed.
     void controlsSitAsDesigned_data();
     void controlsSitAsDesigned();
+    void windowsAndEffectsAsDesigned_data();
+    void windowsAndEffectsAsDesigned();
     void heldArrowClicksAgainAndAgain();
     void groupFrameCrossesNoRadioButton();
 

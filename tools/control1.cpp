@@ -50,6 +50,10 @@ TControl1::TControl1()
 {
     setWindowTitle(QStringLiteral("Tools"));
     setClientSize(207, 678);
+    // Narrower, the colour quad, which follows the right edge, would slide over the hue picker,
+    // and the other controls anchored there over their neighbours soon after. Nothing follows the
+    // bottom edge, so a shorter window would only cut off the buttons there.
+    setMinimumSize(198, 678);
     move(1200, 200);
     buildArrows();
     buildLists();

@@ -176,7 +176,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("windowWidth");
         QTest::addRow("design width") << 207;
         QTest::addRow("wider") << 320;
-        QTest::addRow("narrower") << 150;
+        QTest::addRow("narrower") << 200;
     }
     void resizingTheToolsWindowSetsSixWidths()
     {

@@ -1,6 +1,6 @@
 // The Tools window and the help window as designed: places, sizes, texts, hints, opacities and
 // ranges of the controls, the arrows' glyphs and glows, the arrows that repeat while held, and
-// controls drawn whole.
+// controls drawn whole and apart, also at the narrowest width.
 #include "platform/scene/animationclock.h"
 #include "show/glintwave1.h"
 #include "tests/support/testsupport.h"
@@ -256,6 +256,36 @@ void ToolsTest::windowsAndEffectsAsDesigned()
     QFETCH(QVariant, designed);
     waitForTheDesignWidth();
     QCOMPARE(read(), designed);
+}
+
+void ToolsTest::narrowestWindowKeepsEveryControlWholeAndApart()
+{
+    waitForTheDesignWidth();
+    Control1->resize(110, 300);
+    // With a window manager the size the window gets arrives later.
+    QVERIFY(testsupport::waitUntil(
+        [] { return Control1->size() != QSize(207, 678) && Control1->ListBox1->width() == Control1->width() - 35; }));
+    QVERIFY2(Control1->width() < 207, "the window can be made narrower than designed");
+
+    // Siblings in the window and in the group box. The arrows within a layout overlap at their
+    // corners as designed, and keep their places in it whatever the width.
+    for (QWidget *container : {static_cast<QWidget *>(Control1), static_cast<QWidget *>(Control1->GRPCOLOR)}) {
+        QList<QWidget *> controls = container->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+        controls.removeIf([](const QWidget *c) { return !c->isVisible(); });
+        QVERIFY(controls.size() >= 2);
+        for (qsizetype i = 0; i < controls.size(); ++i) {
+            const QRect place = controls[i]->geometry();
+            QVERIFY2(
+                container->rect().contains(place),
+                qPrintable(
+                    QStringLiteral("%1 sticks out at width %2").arg(controls[i]->objectName()).arg(Control1->width())));
+            for (qsizetype j = i + 1; j < controls.size(); ++j)
+                QVERIFY2(!place.intersects(controls[j]->geometry()),
+                         qPrintable(QStringLiteral("%1 and %2 overlap at width %3")
+                                        .arg(controls[i]->objectName(), controls[j]->objectName())
+                                        .arg(Control1->width())));
+        }
+    }
 }
 
 void ToolsTest::heldArrowClicksAgainAndAgain()

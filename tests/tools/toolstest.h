@@ -31,6 +31,7 @@ private Q_SLOTS:
     void controlsSitAsDesigned();
     void windowsAndEffectsAsDesigned_data();
     void windowsAndEffectsAsDesigned();
+    void narrowestWindowKeepsEveryControlWholeAndApart();
     void heldArrowClicksAgainAndAgain();
     void groupFrameCrossesNoRadioButton();
 

@@ -50,10 +50,11 @@ TControl1::TControl1()
 {
     setWindowTitle(QStringLiteral("Tools"));
     setClientSize(207, 678);
-    // Narrower, the colour quad, which follows the right edge, would slide over the hue picker,
-    // and the other controls anchored there over their neighbours soon after. Nothing follows the
-    // bottom edge, so a shorter window would only cut off the buttons there.
-    setMinimumSize(198, 678);
+    // The colour quad follows the right edge: at 198 it touches the hue picker, and the two read
+    // as one control; narrower, it slides over the picker, and the other controls anchored there
+    // over their neighbours soon after. Nothing follows the bottom edge, so a shorter window would
+    // only cut off the buttons there.
+    setMinimumSize(201, 678);
     move(1200, 200);
     buildArrows();
     buildLists();

@@ -177,7 +177,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("windowWidth");
         QTest::addRow("design width") << 207;
         QTest::addRow("wider") << 320;
-        QTest::addRow("narrower") << 200;
+        QTest::addRow("narrower") << 202;
     }
     void resizingTheToolsWindowSetsSixWidths()
     {

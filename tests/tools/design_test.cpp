@@ -209,51 +209,36 @@ void ToolsTest::controlsSitAsDesigned()
 
 void ToolsTest::windowsAndEffectsAsDesigned_data()
 {
-    QTest::addColumn<Reader>("read");
     QTest::addColumn<QVariant>("designed");
-    const auto row = [](const char *name, Reader read, const QVariant &designed) {
-        QTest::newRow(name) << read << designed;
+    QTest::addColumn<Reader>("read");
+    const auto row = [](const char *name, const QVariant &designed, Reader read) {
+        QTest::newRow(name) << designed << read;
     };
     const QColor coral(0xFF, 0x7F, 0x50);
 
-    row(
-        "Control1.Caption", [] { return QVariant(Control1->windowTitle()); }, QStringLiteral("Tools"));
-    row(
-        "Control1.ClientSize", [] { return QVariant(Control1->size()); }, QSize(207, 678));
-    row(
-        "Control1.Position", [] { return QVariant(Control1->pos()); }, QPoint(1200, 200));
-    row(
-        "ColorQuad1.Alpha", [] { return QVariant(Control1->ColorQuad1->alpha()); }, 1.0f);
-    row(
-        "ColorQuad1.Luminance", [] { return QVariant(Control1->ColorQuad1->luminance()); }, 0.9f);
-    row(
-        "GlowEffect1.Parent", [] { return QVariant(Control1->GlowEffect1->parent()->objectName()); },
-        QStringLiteral("LayoutNavigator"));
-    row(
-        "GlowEffect1.GlowColor", [] { return QVariant(Control1->GlowEffect1->colour()); }, coral);
-    row(
-        "GlowEffect1.Softness", [] { return QVariant(Control1->GlowEffect1->softness()); }, 0.9f);
-    row(
-        "GlowEffect1.Opacity", [] { return QVariant(Control1->GlowEffect1->opacity()); }, 1.0f);
-    row(
-        "GlowEffect2.Parent", [] { return QVariant(Control1->GlowEffect2->parent()->objectName()); },
-        QStringLiteral("Layout1"));
-    row(
-        "GlowEffect2.GlowColor", [] { return QVariant(Control1->GlowEffect2->colour()); }, coral);
-    row(
-        "GlowEffect2.Softness", [] { return QVariant(Control1->GlowEffect2->softness()); }, 0.9f);
-    row(
-        "GlowEffect2.Opacity", [] { return QVariant(Control1->GlowEffect2->opacity()); }, 1.0f);
-    row(
-        "HelpWin1.Caption", [] { return QVariant(HelpWin1->windowTitle()); }, QStringLiteral("Help with Glint Wave"));
-    row(
-        "HelpWin1.ClientSize", [] { return QVariant(HelpWin1->size()); }, QSize(467, 598));
+    row("Control1.Caption", QStringLiteral("Tools"), [] { return QVariant(Control1->windowTitle()); });
+    row("Control1.ClientSize", QSize(207, 678), [] { return QVariant(Control1->size()); });
+    row("Control1.Position", QPoint(1200, 200), [] { return QVariant(Control1->pos()); });
+    row("ColorQuad1.Alpha", 1.0f, [] { return QVariant(Control1->ColorQuad1->alpha()); });
+    row("ColorQuad1.Luminance", 0.9f, [] { return QVariant(Control1->ColorQuad1->luminance()); });
+    row("GlowEffect1.Parent", QStringLiteral("LayoutNavigator"),
+        [] { return QVariant(Control1->GlowEffect1->parent()->objectName()); });
+    row("GlowEffect1.GlowColor", coral, [] { return QVariant(Control1->GlowEffect1->colour()); });
+    row("GlowEffect1.Softness", 0.9f, [] { return QVariant(Control1->GlowEffect1->softness()); });
+    row("GlowEffect1.Opacity", 1.0f, [] { return QVariant(Control1->GlowEffect1->opacity()); });
+    row("GlowEffect2.Parent", QStringLiteral("Layout1"),
+        [] { return QVariant(Control1->GlowEffect2->parent()->objectName()); });
+    row("GlowEffect2.GlowColor", coral, [] { return QVariant(Control1->GlowEffect2->colour()); });
+    row("GlowEffect2.Softness", 0.9f, [] { return QVariant(Control1->GlowEffect2->softness()); });
+    row("GlowEffect2.Opacity", 1.0f, [] { return QVariant(Control1->GlowEffect2->opacity()); });
+    row("HelpWin1.Caption", QStringLiteral("Help with Glint Wave"), [] { return QVariant(HelpWin1->windowTitle()); });
+    row("HelpWin1.ClientSize", QSize(467, 598), [] { return QVariant(HelpWin1->size()); });
 }
 
 void ToolsTest::windowsAndEffectsAsDesigned()
 {
-    QFETCH(Reader, read);
     QFETCH(QVariant, designed);
+    QFETCH(Reader, read);
     waitForTheDesignWidth();
     QCOMPARE(read(), designed);
 }

@@ -4,9 +4,9 @@
 int main(int argc, char **argv)
 {
     prepareEnvironment();
-    platform::core::Application application(argc, argv);
-    application.setOrganizationName(QStringLiteral("Glint Wave"));
-    application.setApplicationName(QStringLiteral("Glint Wave"));
-    registerForms(application);
-    return application.run();
+    const auto application = createApplication(argc, argv);
+    application->setOrganizationName(QStringLiteral("Glint Wave"));
+    application->setApplicationName(QStringLiteral("Glint Wave"));
+    registerForms(*application);
+    return application->run();
 }

@@ -24,7 +24,8 @@ SpeedButton *arrowButton(QWidget *layout, const char *name, ArrowGlyph glyph, in
 {
     auto *button = new SpeedButton(layout);
     button->setObjectName(QLatin1String(name));
-    button->setGlyph(glyph);
+    const bool vertical = glyph == ArrowGlyph::Up || glyph == ArrowGlyph::Down;
+    button->setGlyph(glyph, vertical ? QSize(24, 20) : QSize(20, 24));
     button->setRepeatClick(true);
     button->setGeometry(x, y, 32, 33);
     return button;
@@ -49,6 +50,11 @@ TControl1::TControl1()
 {
     setWindowTitle(QStringLiteral("Tools"));
     setClientSize(207, 678);
+    // The colour quad follows the right edge: at 198 it touches the hue picker, and the two read
+    // as one control; narrower, it slides over the picker, and the other controls anchored there
+    // over their neighbours soon after. Nothing follows the bottom edge, so a shorter window would
+    // only cut off the buttons there.
+    setMinimumSize(201, 678);
     move(1200, 200);
     buildArrows();
     buildLists();

@@ -25,16 +25,22 @@ QPolygonF arrowGlyphPolygon(ArrowGlyph glyph, const QRectF &box)
     if (glyph == ArrowGlyph::None)
         return {};
 
-    // A ">" in a unit square centred on the origin: half as wide as tall, arms 0.2 thick.
-    constexpr qreal thickness = 0.2;
-    const QPolygonF right{{-0.25, -0.5}, {-0.25 + thickness, -0.5}, {0.25, 0.0}, {-0.25 + thickness, 0.5},
-                          {-0.25, 0.5},  {0.25 - thickness, 0.0}};
+    // A ">" centred on the origin, `along` long in the way it points and `across` wide; its arms
+    // are a third of its length thick, measured along the way it points.
+    const qreal turn = turnFromRight(glyph);
+    const bool vertical = turn == 90 || turn == 270;
+    const qreal along = vertical ? box.height() : box.width();
+    const qreal across = vertical ? box.width() : box.height();
+    const qreal thickness = along / 3;
+    const qreal back = -along / 2;
+    const qreal tip = along / 2;
+    const QPolygonF right{{back, -across / 2}, {back + thickness, -across / 2},
+                          {tip, 0.0},          {back + thickness, across / 2},
+                          {back, across / 2},  {tip - thickness, 0.0}};
 
-    const qreal side = qMin(box.width(), box.height());
     QTransform toBox;
     toBox.translate(box.center().x(), box.center().y());
-    toBox.scale(side, side);
-    toBox.rotate(turnFromRight(glyph));
+    toBox.rotate(turn);
     return toBox.map(right);
 }
 

@@ -11,7 +11,7 @@ namespace platform::controls {
 
 enum class ArrowGlyph { None, Up, Down, Left, Right };
 
-// The six corners of a thick chevron pointing `glyph`, centred in `box` (empty for None).
+// The six corners of a thick chevron pointing `glyph` that fills `box` (empty for None).
 QPolygonF arrowGlyphPolygon(ArrowGlyph glyph, const QRectF &box);
 
 void paintArrowGlyph(QPainter &painter, ArrowGlyph glyph, const QRectF &box, const QColor &colour);

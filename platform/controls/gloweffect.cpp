@@ -31,6 +31,25 @@ bool GlowEffect::isActive() const
     return m_shadow && m_shadow->isEnabled();
 }
 
+QColor GlowEffect::colour() const
+{
+    if (!m_shadow)
+        return {};
+    QColor opaque = m_shadow->color();
+    opaque.setAlpha(255);
+    return opaque;
+}
+
+float GlowEffect::softness() const
+{
+    return m_shadow ? float(m_shadow->blurRadius() / kMaxBlurRadius) : 0.0f;
+}
+
+float GlowEffect::opacity() const
+{
+    return m_shadow ? m_shadow->color().alphaF() : 0.0f;
+}
+
 bool GlowEffect::eventFilter(QObject *watched, QEvent *event)
 {
     if (m_shadow) {

@@ -20,6 +20,11 @@ public:
 
     bool isActive() const;
 
+    // The settings it was made with, as the glow draws them (none once the target has dropped it).
+    QColor colour() const;
+    float softness() const;
+    float opacity() const;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -20,11 +20,12 @@ SpeedButton::SpeedButton(QWidget *parent) : QToolButton(parent)
     });
 }
 
-void SpeedButton::setGlyph(ArrowGlyph glyph)
+void SpeedButton::setGlyph(ArrowGlyph glyph, QSize size)
 {
-    if (glyph == m_glyph)
+    if (glyph == m_glyph && size == m_glyphSize)
         return;
     m_glyph = glyph;
+    m_glyphSize = size;
     update();
 }
 
@@ -64,9 +65,8 @@ void SpeedButton::paintEvent(QPaintEvent *)
     }
 
     // The chevron is part of the button's own painting, so a click on it is a click on the button.
-    const qreal glyphSide = qMin(width(), height()) * 0.45;
-    QRectF box(0, 0, glyphSide, glyphSide);
-    box.moveCenter(QRectF(rect()).center());
+    // On whole pixels, so that its straight edges are crisp rather than smeared over two.
+    const QRect box(QPoint((width() - m_glyphSize.width()) / 2, (height() - m_glyphSize.height()) / 2), m_glyphSize);
     paintArrowGlyph(painter, m_glyph, box, ink);
 }
 

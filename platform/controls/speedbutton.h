@@ -19,7 +19,9 @@ public:
     explicit SpeedButton(QWidget *parent = nullptr);
 
     ArrowGlyph glyph() const { return m_glyph; }
-    void setGlyph(ArrowGlyph glyph);
+    QSize glyphSize() const { return m_glyphSize; }
+    // The chevron pointing `glyph`, drawn `size` large in the middle of the button.
+    void setGlyph(ArrowGlyph glyph, QSize size);
 
     // With repeat on, a held button clicks again after kRepeatDelayMs, then every kRepeatIntervalMs.
     bool repeatClick() const { return autoRepeat(); }
@@ -34,6 +36,7 @@ protected:
 
 private:
     ArrowGlyph m_glyph = ArrowGlyph::None;
+    QSize m_glyphSize;
     std::function<void()> m_onClick;
 };
 

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QKeyEvent>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
@@ -176,7 +177,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("windowWidth");
         QTest::addRow("design width") << 207;
         QTest::addRow("wider") << 320;
-        QTest::addRow("narrower") << 150;
+        QTest::addRow("narrower") << 202;
     }
     void resizingTheToolsWindowSetsSixWidths()
     {
@@ -193,6 +194,45 @@ private Q_SLOTS:
             QCOMPARE(control->width(), windowWidth - 35);
         // Right-anchored controls keep their distance to the right edge.
         QCOMPARE(Control1->width() - Control1->HelpBtn->geometry().right(), 207 - (118 + 80 - 1));
+    }
+
+    void withoutADisplayTheProgramSaysSoInOneLineAndEndsWithStatusOne_data()
+    {
+        QTest::addColumn<QString>("platform");
+        QTest::addColumn<QString>("display");
+        QTest::addColumn<QString>("said");
+        QTest::addRow("no display, platform not chosen")
+            << QString() << QString() << QStringLiteral("DISPLAY is not set");
+        QTest::addRow("no display, X chosen")
+            << QStringLiteral("xcb") << QString() << QStringLiteral("DISPLAY is not set");
+        QTest::addRow("a display that is not there")
+            << QString() << QStringLiteral(":9999") << QStringLiteral("\":9999\"");
+    }
+    void withoutADisplayTheProgramSaysSoInOneLineAndEndsWithStatusOne()
+    {
+        QFETCH(QString, platform);
+        QFETCH(QString, display);
+        QFETCH(QString, said);
+        // The tests run under Xvfb: the program is started without the display they have.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE", "QT_QPA_PLATFORM"})
+            environment.remove(QLatin1String(name));
+        if (!platform.isEmpty())
+            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+        if (!display.isEmpty())
+            environment.insert(QStringLiteral("DISPLAY"), display);
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(GLINT_PROGRAM), {});
+        QVERIFY(program.waitForFinished(testsupport::scaledTimeout(30000)));
+
+        const QString errors = QString::fromLocal8Bit(program.readAllStandardError());
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 1);
+        QVERIFY2(errors.count(QLatin1Char('\n')) == 1 && errors.endsWith(QLatin1Char('\n')), qPrintable(errors));
+        QVERIFY2(errors.startsWith(QStringLiteral("Glint Wave could not start: ")) && errors.contains(said),
+                 qPrintable(errors));
+        QVERIFY(program.readAllStandardOutput().isEmpty());
     }
 
     void rootFolderGivesASingleDelimiter()

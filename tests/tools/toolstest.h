@@ -29,6 +29,9 @@ private Q_SLOTS:
     // The window as designed.
     void controlsSitAsDesigned_data();
     void controlsSitAsDesigned();
+    void windowsAndEffectsAsDesigned_data();
+    void windowsAndEffectsAsDesigned();
+    void narrowestWindowKeepsEveryControlWholeAndApart();
     void heldArrowClicksAgainAndAgain();
     void groupFrameCrossesNoRadioButton();
 

@@ -365,7 +365,7 @@ private Q_SLOTS:
 
         SpeedButton button;
         button.resize(24, 24);
-        button.setGlyph(ArrowGlyph::Up);
+        button.setGlyph(ArrowGlyph::Up, QSize(12, 10));
         button.setRepeatClick(repeat);
         int count = 0;
         button.setOnClick([&] { ++count; });
@@ -425,13 +425,12 @@ private Q_SLOTS:
         QFETCH(ArrowGlyph, glyph);
         QFETCH(QPointF, direction);
 
-        const QRectF box(10, 20, 40, 40);
+        // Wider than high: the chevron fills the box whichever way it points.
+        const QRectF box(10, 20, 40, 30);
         const QPolygonF chevron = arrowGlyphPolygon(glyph, box);
 
         QCOMPARE(chevron.size(), 6);
-        const QPointF centre = chevron.boundingRect().center();
-        QVERIFY(qAbs(centre.x() - box.center().x()) < 1e-9);
-        QVERIFY(qAbs(centre.y() - box.center().y()) < 1e-9);
+        QCOMPARE(chevron.boundingRect(), box);
 
         // The tip is the one point furthest along the direction, on the line through the centre.
         auto along = [&](QPointF p) { return QPointF::dotProduct(p - box.center(), direction); };
@@ -570,6 +569,9 @@ private Q_SLOTS:
         QCOMPARE(shadow->color(), QColor(0xFF7F50));
         QCOMPARE(shadow->offset(), QPointF(0, 0));
         QVERIFY(shadow->blurRadius() > 0);
+        QCOMPARE(glow->colour(), QColor(0xFF7F50));
+        QCOMPARE(glow->softness(), 0.9f);
+        QCOMPARE(glow->opacity(), 1.0f);
         QVERIFY(!glow->isActive());
 
         QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));

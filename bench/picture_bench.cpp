@@ -19,6 +19,8 @@ namespace {
 
 // The show window's client size is 945 x 663.
 constexpr int ShowWindowSide = 945;
+// The largest side of a 1600 x 1000 screen, where pictures are kept at the screen's size.
+constexpr int ScreenSide = 1600;
 
 // 6000 x 4000 (24 megapixels): smooth shading, hard-edged shapes and sensor-like noise, saved as
 // a camera would (JPEG quality 90).
@@ -108,6 +110,21 @@ void decodeWholeThenScale(benchmark::State &state)
 }
 BENCHMARK(decodeWholeThenScale)->Unit(benchmark::kMillisecond);
 
+// The sides a send encodes at: the window's, the screen's, the largest texture's, and those that
+// GLINT_BENCH_SIDES lists ("1920,1366"), so that scripts/bench can time the side it saw sent.
+void textureSides(benchmark::internal::Benchmark *benchmark)
+{
+    QList<int> sides{ShowWindowSide, ScreenSide, platform::scene::PictureDecoder::MaxTextureSide};
+    for (const QString &given : qEnvironmentVariable("GLINT_BENCH_SIDES").split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const int side = given.toInt();
+        if (side > 0 && !sides.contains(side))
+            sides.append(side);
+    }
+    for (const int side : sides)
+        benchmark->Arg(side);
+    benchmark->Unit(benchmark::kMillisecond);
+}
+
 void encodePngAtTheLevelUsed(benchmark::State &state)
 {
     const QImage &picture = texture(int(state.range(0)));
@@ -117,10 +134,7 @@ void encodePngAtTheLevelUsed(benchmark::State &state)
         state.counters["bytes"] = double(stream.size());
     }
 }
-BENCHMARK(encodePngAtTheLevelUsed)
-    ->Arg(ShowWindowSide)
-    ->Arg(platform::scene::PictureDecoder::MaxTextureSide)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(encodePngAtTheLevelUsed)->Apply(textureSides);
 
 // Qt's quality 80 to 89 is zlib level 1; -1 leaves Qt's default (zlib's 6).
 void encodePngAtQtsDefault(benchmark::State &state)
@@ -132,9 +146,6 @@ void encodePngAtQtsDefault(benchmark::State &state)
         state.counters["bytes"] = double(stream.size());
     }
 }
-BENCHMARK(encodePngAtQtsDefault)
-    ->Arg(ShowWindowSide)
-    ->Arg(platform::scene::PictureDecoder::MaxTextureSide)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(encodePngAtQtsDefault)->Apply(textureSides);
 
 } // namespace

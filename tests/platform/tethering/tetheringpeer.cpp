@@ -1,10 +1,16 @@
 #include "tetheringpeer.h"
 
+#include "platform/tethering/wirereader.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QImage>
+#include <QSet>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUrl>
+#include <functional>
+#include <memory>
 #include <unistd.h>
 
 using platform::tethering::InfoList;
@@ -14,6 +20,7 @@ using platform::tethering::ProfileInfo;
 using platform::tethering::Resource;
 using platform::tethering::TetheringAppProfile;
 using platform::tethering::WireMessage;
+using platform::tethering::WireReader;
 
 namespace {
 
@@ -21,6 +28,109 @@ QString encoded(const QString &text)
 {
     return QString::fromLatin1(QUrl::toPercentEncoding(text));
 }
+
+// Writes one frame on `count` connections at once and tries again, on a fresh connection, each one
+// that is refused or ends without an answer, until every one is acknowledged or the bound passes.
+// Reports "MANY <acknowledged> <given up> <refusals> <unanswered> <connections opened>".
+class ManyFrames : public QObject
+{
+public:
+    using Report = std::function<void(const QString &)>;
+
+    ManyFrames(const ProfileInfo &profile, QByteArray frame, int count, Report report, QObject *parent)
+        : QObject(parent), m_profile(profile), m_frame(std::move(frame)), m_count(count), m_report(std::move(report))
+    {
+        m_bound.setSingleShot(true);
+        connect(&m_bound, &QTimer::timeout, this, [this] {
+            m_overdue = true;
+            for (QTcpSocket *socket : QSet<QTcpSocket *>(m_open))
+                finish(socket, nullptr);
+        });
+        m_bound.start(kBoundMs);
+        for (int i = 0; i < m_count; ++i)
+            open();
+    }
+
+private:
+    static constexpr int kBoundMs = 60000;
+    static constexpr int kRetryDelayMs = 200;
+
+    void open()
+    {
+        ++m_opened;
+        auto *socket = new QTcpSocket(this);
+        auto reader = std::make_shared<WireReader>(QSet<MessageKind>{MessageKind::Ack}, WireMessage::kControlLimit);
+        m_open.insert(socket);
+        connect(socket, &QTcpSocket::connected, this, [this, socket] { socket->write(m_frame); });
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket, reader] {
+            if (reader->append(socket->readAll()) != WireReader::State::Reading)
+                finish(socket, reader.get());
+        });
+        const auto ended = [this, socket, reader] {
+            reader->append(socket->readAll());
+            finish(socket, reader.get());
+        };
+        connect(socket, &QTcpSocket::disconnected, this, ended);
+        connect(socket, &QTcpSocket::errorOccurred, this, ended);
+        socket->connectToHost(m_profile.address, m_profile.port);
+    }
+
+    void finish(QTcpSocket *socket, WireReader *reader)
+    {
+        if (!m_open.remove(socket))
+            return;
+        socket->disconnect(this);
+        socket->abort();
+        socket->deleteLater();
+        const bool answered = reader && reader->state() == WireReader::State::Done;
+        const WireMessage answer = answered ? reader->take() : WireMessage();
+        if (answered && answer.flag("ok")) {
+            ++m_acknowledged;
+        } else {
+            ++(answered ? m_refusals : m_unanswered);
+            if (m_overdue)
+                ++m_givenUp;
+            else
+                QTimer::singleShot(kRetryDelayMs, this, [this] {
+                    if (m_overdue)
+                        ++m_givenUp;
+                    else
+                        open();
+                    reportWhenDone();
+                });
+        }
+        reportWhenDone();
+    }
+
+    void reportWhenDone()
+    {
+        if (m_reported || m_acknowledged + m_givenUp < m_count)
+            return;
+        m_reported = true;
+        m_bound.stop();
+        m_report(QStringLiteral("MANY %1 %2 %3 %4 %5")
+                     .arg(m_acknowledged)
+                     .arg(m_givenUp)
+                     .arg(m_refusals)
+                     .arg(m_unanswered)
+                     .arg(m_opened));
+        deleteLater();
+    }
+
+    ProfileInfo m_profile;
+    QByteArray m_frame;
+    int m_count;
+    Report m_report;
+    QTimer m_bound;
+    QSet<QTcpSocket *> m_open;
+    bool m_overdue = false;
+    bool m_reported = false;
+    int m_opened = 0;
+    int m_acknowledged = 0;
+    int m_givenUp = 0;
+    int m_refusals = 0;
+    int m_unanswered = 0;
+};
 
 } // namespace
 
@@ -100,6 +210,8 @@ void TetheringPeer::run(const QString &command)
                words.size() == 3) {
         sendToFoundCopies(QUrl::fromPercentEncoding(words.at(1).toLatin1()), words.at(2),
                           words.first() == QLatin1String("sendcut"));
+    } else if (words.first() == QLatin1String("sendmany") && words.size() == 4) {
+        sendMany(words.at(1).toInt(), QUrl::fromPercentEncoding(words.at(2).toLatin1()), words.at(3));
     } else if (words.first() == QLatin1String("disable")) {
         m_manager.setEnabled(false);
         say(QStringLiteral("DISABLED"));
@@ -159,6 +271,46 @@ void TetheringPeer::sendPart(const ProfileInfo &profile, const QString &hint, co
     }
     socket.abort();
     say(QStringLiteral("CUT %1").arg(frame.size() / 2));
+}
+
+void TetheringPeer::sendMany(int count, const QString &hint, const QString &file)
+{
+    QFile input(file);
+    if (count < 1 || !input.open(QIODevice::ReadOnly)) {
+        say(QStringLiteral("ERROR cannot read ") + file);
+        return;
+    }
+    const QByteArray bytes = input.readAll();
+    m_manager.setOnEndManagersDiscovery([this](const InfoList<ManagerInfo> &found) {
+        for (const ManagerInfo &manager : found)
+            if (manager.text == QLatin1String("Glintwave"))
+                m_manager.pairManager(manager);
+    });
+    // Profile discovery may end more than once; the frames go to the first copy found.
+    auto started = std::make_shared<bool>(false);
+    m_manager.setOnEndProfilesDiscovery([this, count, hint, bytes, started](const InfoList<ProfileInfo> &profiles) {
+        for (const ProfileInfo &profile : profiles) {
+            if (*started || !profile.text.startsWith(QLatin1String("GlintwaveApp1")))
+                continue;
+            *started = true;
+            try {
+                m_profiles.front()->connect(profile);
+            } catch (const std::exception &error) {
+                say(QStringLiteral("ERROR ") + QString::fromUtf8(error.what()));
+                return;
+            }
+            const QByteArray frame = WireMessage(MessageKind::Resource)
+                                         .setText("manager", m_manager.identifier())
+                                         .setText("profile", profile.identifier)
+                                         .setText("hint", hint)
+                                         .setPayload(bytes)
+                                         .encode();
+            say(QStringLiteral("SENDINGMANY %1").arg(count));
+            new ManyFrames(
+                profile, frame, count, [this](const QString &line) { say(line); }, this);
+        }
+    });
+    m_manager.discoverManagers();
 }
 
 void TetheringPeer::say(const QString &line)

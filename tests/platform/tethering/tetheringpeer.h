@@ -23,6 +23,8 @@ private:
     // `cut` sends only the first part of the stream and hangs up.
     void sendToFoundCopies(const QString &hint, const QString &file, bool cut = false);
     void sendPart(const platform::tethering::ProfileInfo &profile, const QString &hint, const QByteArray &bytes);
+    // `count` whole resources at once, each on a connection of its own; for scripts/bench.
+    void sendMany(int count, const QString &hint, const QString &file);
     void say(const QString &line);
 
     platform::tethering::TetheringManager m_manager;

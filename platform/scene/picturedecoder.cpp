@@ -1,6 +1,7 @@
 #include "platform/scene/picturedecoder.h"
 
 #include "platform/core/platformerror.h"
+#include "platform/scene/pictureshrinker.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -199,17 +200,20 @@ QImage PictureDecoder::read(QIODevice &device, const QString &source, int maxSid
     reader.setAllocationLimit(MaxAllocationMiB);
     reader.setAutoTransform(true);
     const QSize stored = reader.size();
-    if (stored.isValid() && (stored.width() > maxSide || stored.height() > maxSide)) {
-        // Decoding at the target size lets JPEG skip most of the work and memory of a large photo.
+    // Decoding at the target size lets JPEG skip most of the work and memory of a large photo.
+    // Readers that cannot do so would have Qt scale the picture over the global pool afterwards:
+    // those pictures are read whole and shrunk here.
+    if (stored.isValid() && (stored.width() > maxSide || stored.height() > maxSide) &&
+        reader.supportsOption(QImageIOHandler::ScaledSize))
         reader.setScaledSize(stored.scaled(maxSide, maxSide, Qt::KeepAspectRatio));
-    }
-    QImage picture = reader.read();
+    const QImage picture = reader.read();
     if (picture.isNull())
         throw cannotLoad(source, reader.errorString());
-    // A GIF's screen can be larger than the size its reader reports, so check again.
-    if (picture.width() > maxSide || picture.height() > maxSide)
-        picture = picture.scaled(maxSide, maxSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    return picture;
+    // A GIF's screen can be larger than the size its reader reports, so this looks at the result.
+    QSize size = picture.size();
+    if (size.width() > maxSide || size.height() > maxSide)
+        size = size.scaled(maxSide, maxSide, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    return PictureShrinker::shrink(picture, size);
 }
 
 } // namespace platform::scene

@@ -1,11 +1,15 @@
 // The picture decoder as every source of pictures uses it: whole pictures decode from a file and
 // from memory; pictures cut short, memory bombs and files that are no regular files fail.
 #include "platform/scene/picturedecoder.h"
+#include "platform/scene/pictureshrinker.h"
 #include "tests/support/testsupport.h"
 
 #include <QFile>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <QtTest>
 
+#include <chrono>
 #include <fcntl.h>
 #include <future>
 #include <sys/resource.h>
@@ -86,6 +90,60 @@ private Q_SLOTS:
         testsupport::Sandbox sandbox;
         // The name's extension does not matter: the data says what it is.
         QCOMPARE(PictureDecoder::decode(writeFile(sandbox, QStringLiteral("picture.bin"), data)).size(), size);
+    }
+
+    void shrinkingAveragesWhatEachPixelCovers_data()
+    {
+        QTest::addColumn<QImage>("picture");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QRgb>("firstPixel");
+        QTest::addColumn<QImage::Format>("format");
+        QImage stripes(8, 4, QImage::Format_RGB32);
+        for (int x = 0; x < 8; ++x)
+            for (int y = 0; y < 4; ++y)
+                stripes.setPixel(x, y, x % 2 ? qRgb(200, 0, 100) : qRgb(0, 100, 0));
+        QTest::addRow("two columns into one") << stripes << QSize(4, 2) << qRgb(100, 50, 50) << QImage::Format_RGB32;
+        QImage clear(6, 6, QImage::Format_ARGB32);
+        clear.fill(qRgba(255, 255, 255, 0));
+        for (int y = 0; y < 6; ++y)
+            clear.setPixel(0, y, qRgba(255, 255, 255, 255));
+        QTest::addRow("alpha is averaged") << clear << QSize(2, 2) << qRgba(255, 255, 255, 85) << QImage::Format_ARGB32;
+        QImage grey(9, 3, QImage::Format_Grayscale8);
+        grey.fill(90);
+        QTest::addRow("grey is made RGB, same size") << grey << QSize(9, 3) << qRgb(90, 90, 90) << QImage::Format_RGB32;
+        QTest::addRow("one pixel of a long row") << stripes << QSize(1, 1) << qRgb(100, 50, 50) << QImage::Format_RGB32;
+    }
+    void shrinkingAveragesWhatEachPixelCovers()
+    {
+        QFETCH(QImage, picture);
+        QFETCH(QSize, size);
+        QFETCH(QRgb, firstPixel);
+        QFETCH(QImage::Format, format);
+        const QImage shrunk = platform::scene::PictureShrinker::shrink(picture, size);
+        QCOMPARE(shrunk.size(), size);
+        QCOMPARE(shrunk.format(), format);
+        QCOMPARE(shrunk.pixel(0, 0), firstPixel);
+    }
+
+    void aLargePictureDecodesWithoutQtsGlobalPool()
+    {
+        // Qt3D runs the jobs that every frame waits for on the global pool: a decode that put
+        // its scaling there would stall the frames, and here, with the pool held, never end.
+        QThreadPool &global = *QThreadPool::globalInstance();
+        const int savedThreads = global.maxThreadCount();
+        global.setMaxThreadCount(1);
+        QSemaphore open;
+        global.start([&open] { open.acquire(); });
+        const QByteArray data = encoded({4100, 1025});
+        auto decoded = std::async(std::launch::async,
+                                  [&data] { return PictureDecoder::decode(data, QStringLiteral("memory")).size(); });
+        const bool done = decoded.wait_for(std::chrono::milliseconds(testsupport::scaledTimeout(20000))) ==
+                          std::future_status::ready;
+        open.release();
+        global.waitForDone();
+        global.setMaxThreadCount(savedThreads);
+        QVERIFY2(done, "the decode waited for Qt's global pool");
+        QCOMPARE(decoded.get(), QSize(2048, 512));
     }
 
     void brokenPicturesFail_data()

@@ -155,9 +155,10 @@ ManagerState::PairResult ManagerState::pair(const ManagerInfo &manager, PairedBy
     const auto atAddress = [&](const Pairing &pairing) {
         return sameAddress(pairing.manager.address, manager.address);
     };
+    const auto anywhere = [](const Pairing &) { return true; };
+    // Room at the address first: what it forgets there also makes room in all.
     if (!makeRoom(kMaxPairingsPerAddress, atAddress, by, result.forgotten) ||
-        !makeRoom(
-            kMaxPairings, [](const Pairing &) { return true; }, by, result.forgotten))
+        !makeRoom(kMaxPairings, anywhere, by, result.forgotten))
         return result;
     m_pairings.append({manager, ours});
     result.held = true;

@@ -24,9 +24,8 @@ public:
     static QHostAddress loopback(int n);
     static platform::tethering::WireMessage pairRequest(const QString &identifier);
     // One request to the manager at `port`, sent from `from`, and its answer, if any came.
-    static std::optional<platform::tethering::WireMessage> request(quint16 port,
-                                                                   const platform::tethering::WireMessage &message,
-                                                                   const QHostAddress &from);
+    static std::optional<platform::tethering::WireMessage>
+    request(quint16 port, const platform::tethering::WireMessage &message, const QHostAddress &from);
 
     // Pairs under `count` new identities, from the addresses in turn; the status of each answer.
     QStringList pairStrangers(int count, const QList<QHostAddress> &from);

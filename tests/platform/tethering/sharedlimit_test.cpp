@@ -49,8 +49,8 @@ private Q_SLOTS:
             << QList<Ask>{{2, stranger, 32 * kMiB}} << Ask{3, stranger, 32 * kMiB + 1} << false;
         QTest::newRow("a peer beside strangers that hold their share")
             << QList<Ask>{{2, stranger, 64 * kMiB}} << Ask{3, peer, 64 * kMiB} << true;
-        QTest::newRow("in all: 128 MiB")
-            << QList<Ask>{{2, peer, 64 * kMiB}, {3, peer, 32 * kMiB}} << Ask{4, peer, 32 * kMiB} << true;
+        QTest::newRow("in all: 128 MiB") << QList<Ask>{{2, peer, 64 * kMiB}, {3, peer, 32 * kMiB}}
+                                         << Ask{4, peer, 32 * kMiB} << true;
         QTest::newRow("in all: a byte more")
             << QList<Ask>{{2, peer, 64 * kMiB}, {3, peer, 32 * kMiB}} << Ask{4, peer, 32 * kMiB + 1} << false;
     }

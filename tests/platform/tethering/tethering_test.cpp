@@ -24,7 +24,6 @@
 
 using platform::tethering::InfoList;
 using platform::tethering::ManagerInfo;
-using platform::tethering::ManagerState;
 using platform::tethering::MessageKind;
 using platform::tethering::ProfileInfo;
 using platform::tethering::Resource;
@@ -401,12 +400,7 @@ private Q_SLOTS:
         hostile.holdConnections(loopbacks(addresses), perAddress);
         QVERIFY(testsupport::waitUntil([&] { return hostile.allTried(); }));
 
-        testsupport::Sandbox sandbox;
-        QImage picture(3, 2, QImage::Format_ARGB32);
-        picture.fill(0xFF00FF00);
-        QVERIFY(picture.save(sandbox.filePath(QStringLiteral("p.png"))));
-        peer.command(QStringLiteral("send Picture ") + sandbox.filePath(QStringLiteral("p.png")));
-        QCOMPARE(peer.waitForLine(QStringLiteral("SENT ")).left(6), QStringLiteral("SENT 1"));
+        QCOMPARE(peerSendsUsAPicture(peer).left(6), QStringLiteral("SENT 1"));
         QCOMPARE(m_received.size(), 1);
     }
 
@@ -437,11 +431,9 @@ private Q_SLOTS:
         std::vector<std::unique_ptr<QTcpSocket>> sockets;
         for (int i = 0; i < perAddress.size(); ++i) {
             for (int k = 0; k < perAddress.at(i); ++k) {
-                auto socket = std::make_unique<QTcpSocket>();
-                socket->bind(HostileHost::loopback(2 + i));
-                socket->connectToHost(QHostAddress::LocalHost, m_manager->tcpPort());
                 // One after the other, so that the manager takes them in this order.
-                QVERIFY(socket->waitForConnected(testsupport::scaledTimeout(5000)));
+                std::unique_ptr<QTcpSocket> socket = connectedFrom(HostileHost::loopback(2 + i));
+                QCOMPARE(socket->state(), QAbstractSocket::ConnectedState);
                 sockets.push_back(std::move(socket));
             }
         }
@@ -487,13 +479,11 @@ private Q_SLOTS:
             QVERIFY(ask(HostileHost::pairRequest(QStringLiteral("quiet")), from));
             bytes.prepend(resourceWithoutItsPayload(QStringLiteral("quiet"), m_profile->identifier(), 1024 * 1024));
         }
-        QTcpSocket socket;
-        socket.bind(from);
-        socket.connectToHost(QHostAddress::LocalHost, m_manager->tcpPort());
-        QVERIFY(socket.waitForConnected(testsupport::scaledTimeout(5000)));
-        socket.write(bytes);
-        QVERIFY(testsupport::waitUntil([&] { return socket.state() == QAbstractSocket::UnconnectedState; }, 20000));
-        QCOMPARE(socket.readAll(), QByteArray());
+        const std::unique_ptr<QTcpSocket> socket = connectedFrom(from);
+        QCOMPARE(socket->state(), QAbstractSocket::ConnectedState);
+        socket->write(bytes);
+        QVERIFY(testsupport::waitUntil([&] { return socket->state() == QAbstractSocket::UnconnectedState; }, 20000));
+        QCOMPARE(socket->readAll(), QByteArray());
     }
 
     void payloadsFromOneHostLeaveRoomForPeers_data()
@@ -518,10 +508,8 @@ private Q_SLOTS:
             QVERIFY(ask(HostileHost::pairRequest(hog), from));
             if (used)
                 QVERIFY(use(hog, from));
-            auto socket = std::make_unique<QTcpSocket>();
-            socket->bind(from);
-            socket->connectToHost(QHostAddress::LocalHost, m_manager->tcpPort());
-            QVERIFY(socket->waitForConnected(testsupport::scaledTimeout(5000)));
+            std::unique_ptr<QTcpSocket> socket = connectedFrom(from);
+            QCOMPARE(socket->state(), QAbstractSocket::ConnectedState);
             socket->write(resourceWithoutItsPayload(hog, m_profile->identifier(), quint32(WireMessage::kStreamLimit)));
             hogs.push_back(std::move(socket));
         }
@@ -534,12 +522,7 @@ private Q_SLOTS:
         }));
         QCOMPARE(refusal.take().text("error"), QStringLiteral("busy receiving other pictures"));
 
-        testsupport::Sandbox sandbox;
-        QImage picture(3, 2, QImage::Format_ARGB32);
-        picture.fill(0xFF00FF00);
-        QVERIFY(picture.save(sandbox.filePath(QStringLiteral("p.png"))));
-        peer.command(QStringLiteral("send Picture ") + sandbox.filePath(QStringLiteral("p.png")));
-        QCOMPARE(peer.waitForLine(QStringLiteral("SENT ")).left(6), QStringLiteral("SENT 1"));
+        QCOMPARE(peerSendsUsAPicture(peer).left(6), QStringLiteral("SENT 1"));
         QCOMPARE(m_received.size(), 1);
     }
 
@@ -648,6 +631,29 @@ private:
         request.setText("manager", identifier);
         const std::optional<WireMessage> reply = ask(request, from);
         return reply && reply->kind() == MessageKind::ProfilesReply;
+    }
+
+    // A connection to our manager from `from`, as a hostile host opens it.
+    std::unique_ptr<QTcpSocket> connectedFrom(const QHostAddress &from)
+    {
+        auto socket = std::make_unique<QTcpSocket>();
+        socket->bind(from);
+        socket->connectToHost(QHostAddress::LocalHost, m_manager->tcpPort());
+        socket->waitForConnected(testsupport::scaledTimeout(5000));
+        return socket;
+    }
+
+    // Has the peer send us a picture as a copy does (discovery, pairing, Connect, send); its report.
+    static QString peerSendsUsAPicture(PeerProcess &peer)
+    {
+        testsupport::Sandbox sandbox;
+        QImage picture(3, 2, QImage::Format_ARGB32);
+        picture.fill(0xFF00FF00);
+        const QString file = sandbox.filePath(QStringLiteral("p.png"));
+        if (!picture.save(file))
+            return QStringLiteral("cannot write ") + file;
+        peer.command(QStringLiteral("send Picture ") + file);
+        return peer.waitForLine(QStringLiteral("SENT "));
     }
 
     // Switches the manager off and on again with these time-outs.

@@ -23,10 +23,11 @@ public:
     struct Timeouts
     {
         // A connection that has not sent a whole header by then is dropped.
-        int headerMs = 3000;
+        int headerMs = 5000;
         // After the header, a connection that sends nothing for this long while its request is
-        // still coming is dropped: a sender on the LAN never pauses so long.
-        int idleMs = 3000;
+        // still coming is dropped: a copy writes its whole request at once, and on the LAN the
+        // bytes do not stop for seconds.
+        int idleMs = 5000;
         // From the start until the answer is written.
         int totalMs = 30000;
     };

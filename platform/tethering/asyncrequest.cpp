@@ -12,10 +12,12 @@ AsyncRequest *AsyncRequest::send(const QHostAddress &address, quint16 port, cons
     self->m_peer = address.toString();
     self->m_connectTimeout.setSingleShot(true);
     self->m_totalTimeout.setSingleShot(true);
-    connect(&self->m_connectTimeout, &QTimer::timeout, self,
-            [self] { self->finish(std::nullopt, QStringLiteral("no connection to %1 in time").arg(self->m_peer)); });
-    connect(&self->m_totalTimeout, &QTimer::timeout, self,
-            [self] { self->finish(std::nullopt, QStringLiteral("no answer from %1 in time").arg(self->m_peer)); });
+    connect(&self->m_connectTimeout, &QTimer::timeout, self, [self] {
+        self->finish({std::nullopt, QStringLiteral("no connection to %1 in time").arg(self->m_peer), true});
+    });
+    connect(&self->m_totalTimeout, &QTimer::timeout, self, [self] {
+        self->finish({std::nullopt, QStringLiteral("no answer from %1 in time").arg(self->m_peer), true});
+    });
     connect(&self->m_socket, &QTcpSocket::connected, self, [self] {
         self->m_connectTimeout.stop();
         self->m_socket.write(self->m_request);
@@ -25,8 +27,8 @@ AsyncRequest *AsyncRequest::send(const QHostAddress &address, quint16 port, cons
     connect(&self->m_socket, &QTcpSocket::errorOccurred, self, [self] {
         // The answer may have come with the close.
         self->readAnswer();
-        self->finish(std::nullopt,
-                     QStringLiteral("%1 ended the connection: %2").arg(self->m_peer, self->m_socket.errorString()));
+        self->finish({std::nullopt,
+                      QStringLiteral("%1 ended the connection: %2").arg(self->m_peer, self->m_socket.errorString())});
     });
     self->m_connectTimeout.start(timeouts.connectMs);
     self->m_totalTimeout.start(timeouts.totalMs);
@@ -36,7 +38,7 @@ AsyncRequest *AsyncRequest::send(const QHostAddress &address, quint16 port, cons
 
 void AsyncRequest::cancel(const QString &why)
 {
-    finish(std::nullopt, why);
+    finish({std::nullopt, why});
 }
 
 void AsyncRequest::readAnswer()
@@ -45,12 +47,12 @@ void AsyncRequest::readAnswer()
         return;
     const WireReader::State state = m_reader.append(m_socket.readAll());
     if (state == WireReader::State::Done)
-        finish(m_reader.take(), {});
+        finish({m_reader.take(), {}});
     else if (state == WireReader::State::Failed)
-        finish(std::nullopt, QStringLiteral("%1 answered with %2").arg(m_peer, m_reader.error()));
+        finish({std::nullopt, QStringLiteral("%1 answered with %2").arg(m_peer, m_reader.error())});
 }
 
-void AsyncRequest::finish(std::optional<WireMessage> answer, const QString &error)
+void AsyncRequest::finish(RequestResult result)
 {
     if (m_done)
         return;
@@ -60,7 +62,7 @@ void AsyncRequest::finish(std::optional<WireMessage> answer, const QString &erro
     m_socket.disconnect(this);
     m_socket.abort();
     if (m_callback)
-        m_callback(std::move(answer), error);
+        m_callback(std::move(result));
     deleteLater();
 }
 

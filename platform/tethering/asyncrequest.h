@@ -13,12 +13,20 @@
 
 namespace platform::tethering {
 
+// The answer to a request, or nothing and why.
+struct RequestResult
+{
+    std::optional<WireMessage> answer;
+    QString error;
+    // Nothing came within the time-outs: the peer may be there, but does not answer.
+    bool timedOut = false;
+};
+
 class AsyncRequest : public QObject
 {
     Q_OBJECT
 public:
-    // The answer, or nothing and why.
-    using Callback = std::function<void(std::optional<WireMessage> answer, const QString &error)>;
+    using Callback = std::function<void(RequestResult result)>;
 
     struct Timeouts
     {
@@ -37,7 +45,7 @@ public:
 private:
     AsyncRequest(QObject *parent, Callback callback);
     void readAnswer();
-    void finish(std::optional<WireMessage> answer, const QString &error);
+    void finish(RequestResult result);
 
     QTcpSocket m_socket;
     QTimer m_connectTimeout;

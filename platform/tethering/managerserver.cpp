@@ -6,7 +6,8 @@
 
 namespace platform::tethering {
 
-ManagerServer::ManagerServer(Factory factory, QObject *parent) : QObject(parent), m_factory(std::move(factory))
+ManagerServer::ManagerServer(Factory factory, IsPeer isPeer, QObject *parent)
+    : QObject(parent), m_factory(std::move(factory)), m_isPeer(std::move(isPeer))
 {
     connect(&m_server, &QTcpServer::newConnection, this, &ManagerServer::accept);
 }
@@ -22,35 +23,30 @@ void ManagerServer::close()
 {
     m_server.close();
     const auto connections = findChildren<PeerConnection *>(Qt::FindDirectChildrenOnly);
+    // Dropped, not deleted: whoever waits for a connection's end (a payload's memory) hears of it.
     for (PeerConnection *connection : connections) {
         connection->disconnect(this);
-        delete connection;
+        connection->drop();
     }
-    m_open = 0;
-    m_openByAddress.clear();
+    m_slots.clear();
 }
 
 void ManagerServer::accept()
 {
     while (QTcpSocket *socket = m_server.nextPendingConnection()) {
-        // Each open connection may hold a request in memory, so their number bounds memory; the
-        // bound per address keeps one host from locking the others out.
-        const QString address = QHostAddress(socket->peerAddress().toIPv4Address()).toString();
-        if (m_open >= kMaxConnections || m_openByAddress.value(address) >= kMaxConnectionsPerAddress) {
+        const QHostAddress address = socket->peerAddress();
+        std::optional<SharedLimit::Claim> slot = m_slots.take(address, !m_isPeer(address), 1);
+        if (!slot) {
             socket->abort();
             socket->deleteLater();
             continue;
         }
         PeerConnection *connection = m_factory(socket);
-        if (!connection)
+        if (!connection) {
+            m_slots.release(*slot);
             continue;
-        ++m_open;
-        ++m_openByAddress[address];
-        connect(connection, &PeerConnection::finished, this, [this, address] {
-            --m_open;
-            if (--m_openByAddress[address] <= 0)
-                m_openByAddress.remove(address);
-        });
+        }
+        connect(connection, &PeerConnection::finished, this, [this, slot]() mutable { m_slots.release(*slot); });
     }
 }
 

@@ -1,5 +1,7 @@
 #include "platform/tethering/managerstate.h"
 
+#include <algorithm>
+
 namespace platform::tethering {
 
 template <typename T> T ManagerState::read(const T &field) const
@@ -61,67 +63,118 @@ bool ManagerState::hasLocalProfile(const QString &identifier) const
                        [&](const LocalProfile &profile) { return profile.identifier == identifier; });
 }
 
+namespace {
+
+bool sameAddress(const QHostAddress &one, const QHostAddress &other)
+{
+    return one.isEqual(other, QHostAddress::ConvertV4MappedToIPv4);
+}
+
+} // namespace
+
+qsizetype ManagerState::indexOf(const QString &identifier) const
+{
+    for (qsizetype i = 0; i < m_pairings.size(); ++i)
+        if (m_pairings.at(i).manager.identifier == identifier)
+            return i;
+    return -1;
+}
+
 QList<ManagerInfo> ManagerState::pairings() const
 {
-    return read(m_pairings);
+    QMutexLocker locker(&m_lock);
+    QList<ManagerInfo> managers;
+    for (const Pairing &pairing : m_pairings)
+        managers.append(pairing.manager);
+    return managers;
 }
 
 std::optional<ManagerInfo> ManagerState::pairing(const QString &identifier) const
 {
     QMutexLocker locker(&m_lock);
-    for (const ManagerInfo &manager : m_pairings)
-        if (manager.identifier == identifier)
-            return manager;
-    return std::nullopt;
+    const qsizetype index = indexOf(identifier);
+    return index < 0 ? std::nullopt : std::optional<ManagerInfo>(m_pairings.at(index).manager);
 }
 
 bool ManagerState::isPairedFrom(const QString &identifier, const QHostAddress &address) const
 {
     const std::optional<ManagerInfo> paired = pairing(identifier);
-    return paired && paired->address.isEqual(address, QHostAddress::ConvertV4MappedToIPv4);
+    return paired && sameAddress(paired->address, address);
 }
 
-QStringList ManagerState::pair(const ManagerInfo &manager)
+bool ManagerState::usePairing(const QString &identifier, const QHostAddress &address)
 {
     QMutexLocker locker(&m_lock);
-    for (ManagerInfo &entry : m_pairings) {
-        if (entry.identifier == manager.identifier) {
-            entry = manager;
-            return {};
+    const qsizetype index = indexOf(identifier);
+    if (index < 0 || !sameAddress(m_pairings.at(index).manager.address, address))
+        return false;
+    m_pairings[index].used = true;
+    return true;
+}
+
+bool ManagerState::isPeerAddress(const QHostAddress &address) const
+{
+    QMutexLocker locker(&m_lock);
+    return std::any_of(m_pairings.cbegin(), m_pairings.cend(), [&](const Pairing &pairing) {
+        return pairing.used && sameAddress(pairing.manager.address, address);
+    });
+}
+
+template <typename Among> bool ManagerState::makeRoom(int limit, Among among, PairedBy by, QStringList &forgotten)
+{
+    if (std::count_if(m_pairings.cbegin(), m_pairings.cend(), among) < limit)
+        return true;
+    auto gone = std::find_if(m_pairings.begin(), m_pairings.end(),
+                             [&](const Pairing &pairing) { return among(pairing) && !pairing.used; });
+    if (gone == m_pairings.end() && by == PairedBy::Us)
+        gone = std::find_if(m_pairings.begin(), m_pairings.end(), among);
+    if (gone == m_pairings.end())
+        return false;
+    forgotten.append(gone->manager.identifier);
+    m_pairings.erase(gone);
+    return true;
+}
+
+ManagerState::PairResult ManagerState::pair(const ManagerInfo &manager, PairedBy by)
+{
+    QMutexLocker locker(&m_lock);
+    const bool ours = by == PairedBy::Us;
+    if (const qsizetype index = indexOf(manager.identifier); index >= 0) {
+        Pairing &known = m_pairings[index];
+        if (sameAddress(known.manager.address, manager.address)) {
+            known.manager = manager;
+            known.used = known.used || ours;
+            return {true, {}};
         }
+        if (known.used && !ours)
+            return {};
+        // Moved: it pairs again from its new address, with that address's room.
+        m_pairings.removeAt(index);
     }
-    QStringList forgotten;
-    while (m_pairings.size() >= kMaxPairings)
-        forgotten.append(m_pairings.takeFirst().identifier);
-    m_pairings.append(manager);
-    return forgotten;
+    PairResult result;
+    const auto atAddress = [&](const Pairing &pairing) {
+        return sameAddress(pairing.manager.address, manager.address);
+    };
+    const auto anywhere = [](const Pairing &) { return true; };
+    // Room at the address first: what it forgets there also makes room in all.
+    if (!makeRoom(kMaxPairingsPerAddress, atAddress, by, result.forgotten) ||
+        !makeRoom(kMaxPairings, anywhere, by, result.forgotten))
+        return result;
+    m_pairings.append({manager, ours});
+    result.held = true;
+    return result;
 }
 
 bool ManagerState::unpair(const QString &identifier)
 {
     QMutexLocker locker(&m_lock);
-    return m_pairings.removeIf([&](const ManagerInfo &manager) { return manager.identifier == identifier; }) > 0;
+    return m_pairings.removeIf([&](const Pairing &pairing) { return pairing.manager.identifier == identifier; }) > 0;
 }
 
 void ManagerState::clearPairings()
 {
     QMutexLocker locker(&m_lock);
     m_pairings.clear();
-}
-
-bool ManagerState::reservePayload(qint64 bytes)
-{
-    QMutexLocker locker(&m_lock);
-    if (m_payloadInUse + bytes > kPayloadBudget)
-        return false;
-    m_payloadInUse += bytes;
-    return true;
-}
-
-void ManagerState::releasePayload(qint64 bytes)
-{
-    QMutexLocker locker(&m_lock);
-    m_payloadInUse = std::max<qint64>(0, m_payloadInUse - bytes);
 }
 
 } // namespace platform::tethering

@@ -1,7 +1,6 @@
 // What a manager's network thread needs to answer remote managers on its own: who we are, our
-// text and password, our enabled profiles, the managers paired with us, and the memory that
-// incoming payloads may take. The UI thread writes it, the network thread reads it; every
-// access takes the lock.
+// text and password, our enabled profiles and the managers paired with us. The UI thread writes
+// it, the network thread reads it; every access takes the lock.
 #pragma once
 
 #include "platform/tethering/managerinfo.h"
@@ -17,10 +16,21 @@ namespace platform::tethering {
 class ManagerState
 {
 public:
-    // Pairings kept at once; the oldest is forgotten to make room.
+    // Pairings kept at once, in all and with one address. Pairing asks no password, so any host
+    // can pair under any number of identities: to make room, the oldest pairing that was never
+    // used goes first, and a used one only for a pairing that we make ourselves.
     static constexpr int kMaxPairings = 32;
-    // Bytes of incoming payloads held at once, received or waiting for their handler.
-    static constexpr qint64 kPayloadBudget = 128 * 1024 * 1024;
+    static constexpr int kMaxPairingsPerAddress = 4;
+
+    // Who asked for a pairing: a remote manager, or this one (the user's Connect).
+    enum class PairedBy { Remote, Us };
+
+    // What pair() did: whether the pairing is held, and the identifiers forgotten to make room.
+    struct PairResult
+    {
+        bool held = false;
+        QStringList forgotten;
+    };
 
     struct LocalProfile
     {
@@ -46,17 +56,29 @@ public:
     std::optional<ManagerInfo> pairing(const QString &identifier) const;
     // Whether `identifier` is paired and speaks from the address it paired from.
     bool isPairedFrom(const QString &identifier, const QHostAddress &address) const;
-    // Adds the pairing or refreshes it in place; returns the identifiers forgotten for room.
-    QStringList pair(const ManagerInfo &manager);
+    // Whether `identifier` is paired from `address`; if so, its pairing counts as used from now on.
+    bool usePairing(const QString &identifier, const QHostAddress &address);
+    // Whether a pairing with `address` has been used, or was made by us: a peer, not a stranger.
+    bool isPeerAddress(const QHostAddress &address) const;
+    // Adds the pairing, or refreshes it in place. A used pairing is not moved to another address
+    // by a remote manager: that is someone else speaking under the peer's identifier.
+    PairResult pair(const ManagerInfo &manager, PairedBy by);
     bool unpair(const QString &identifier);
     void clearPairings();
 
-    bool reservePayload(qint64 bytes);
-    void releasePayload(qint64 bytes);
-
 private:
+    struct Pairing
+    {
+        ManagerInfo manager;
+        bool used = false;
+    };
+
     template <typename T> T read(const T &field) const;
     template <typename T> void write(T &field, T value);
+    qsizetype indexOf(const QString &identifier) const;
+    // Forgets one pairing among those `among` selects when they are `limit` already; false when
+    // none may go for a pairing made `by`.
+    template <typename Among> bool makeRoom(int limit, Among among, PairedBy by, QStringList &forgotten);
 
     const QString m_identifier;
     mutable QMutex m_lock;
@@ -64,8 +86,8 @@ private:
     QString m_password;
     quint16 m_tcpPort = 0;
     QList<LocalProfile> m_profiles;
-    QList<ManagerInfo> m_pairings;
-    qint64 m_payloadInUse = 0;
+    // The oldest first.
+    QList<Pairing> m_pairings;
 };
 
 } // namespace platform::tethering

@@ -17,11 +17,7 @@ NetworkEngine::NetworkEngine(ManagerState *state, QObject *uiContext, Listener *
 {
 }
 
-NetworkEngine::~NetworkEngine()
-{
-    for (const std::shared_ptr<Incoming> &incoming : std::as_const(m_incoming))
-        m_state->releasePayload(incoming->reserved);
-}
+NetworkEngine::~NetworkEngine() = default;
 
 template <typename Fn> void NetworkEngine::post(Fn &&fn)
 {
@@ -32,7 +28,9 @@ QString NetworkEngine::start(const Settings &settings)
 {
     m_settings = settings;
     if (!m_server)
-        m_server = new ManagerServer([this](QTcpSocket *socket) { return accept(socket); }, this);
+        m_server =
+            new ManagerServer([this](QTcpSocket *socket) { return accept(socket); },
+                              [this](const QHostAddress &address) { return m_state->isPeerAddress(address); }, this);
     if (!m_discoveryListener)
         m_discoveryListener = new DiscoveryListener([this] { return announcement(MessageKind::Announce); }, this);
     QString error = m_server->listen(Adapters::listenAddress(settings.adapter));
@@ -77,21 +75,17 @@ void NetworkEngine::request(quint64 id, const QHostAddress &address, quint16 por
                             AsyncRequest::Timeouts timeouts)
 {
     ++m_outstanding;
-    AsyncRequest::send(address, port, message, timeouts, this,
-                       [this, id](std::optional<WireMessage> answer, const QString &error) {
-                           --m_outstanding;
-                           post([listener = m_listener, id, answer = std::move(answer), error] {
-                               listener->requestFinished(id, answer, error);
-                           });
-                       });
+    AsyncRequest::send(address, port, message, timeouts, this, [this, id](RequestResult result) {
+        --m_outstanding;
+        post([listener = m_listener, id, result = std::move(result)] { listener->requestFinished(id, result); });
+    });
 }
 
 void NetworkEngine::notify(const QHostAddress &address, quint16 port, const WireMessage &message,
                            AsyncRequest::Timeouts timeouts)
 {
     ++m_outstanding;
-    AsyncRequest::send(address, port, message, timeouts, this,
-                       [this](std::optional<WireMessage>, const QString &) { --m_outstanding; });
+    AsyncRequest::send(address, port, message, timeouts, this, [this](const RequestResult &) { --m_outstanding; });
 }
 
 void NetworkEngine::quitWhenIdle(int ms)
@@ -119,9 +113,10 @@ PeerConnection *NetworkEngine::accept(QTcpSocket *socket)
             return QStringLiteral("not paired");
         if (!m_state->hasLocalProfile(fields.text("profile")))
             return QStringLiteral("no such profile");
-        if (!m_state->reservePayload(size))
+        std::optional<SharedLimit::Claim> claim = m_payloads.take(from, !m_state->isPeerAddress(from), size);
+        if (!claim)
             return QStringLiteral("busy receiving other pictures");
-        incoming->reserved = size;
+        incoming->payload = *claim;
         return {};
     };
     auto *connection = new PeerConnection(
@@ -131,10 +126,8 @@ PeerConnection *NetworkEngine::accept(QTcpSocket *socket)
     incoming->connection = connection;
     connect(connection, &PeerConnection::finished, this, [this, incoming] {
         // A transfer cut off part-way gives its memory back at once.
-        if (!incoming->delivered) {
-            m_state->releasePayload(incoming->reserved);
-            incoming->reserved = 0;
-        }
+        if (!incoming->delivered)
+            m_payloads.release(incoming->payload);
     });
     return connection;
 }
@@ -152,7 +145,8 @@ void NetworkEngine::answer(PeerConnection *connection, const std::shared_ptr<Inc
         connection->answer(answerPair(request, from));
         return;
     }
-    if (!m_state->isPairedFrom(sender, from)) {
+    // Every request but a pairing uses the pairing, which then outranks pairings never used.
+    if (!m_state->usePairing(sender, from)) {
         connection->answer(ackMessage(false, QStringLiteral("not paired")));
         return;
     }
@@ -205,10 +199,10 @@ WireMessage NetworkEngine::answerPair(const WireMessage &request, const QHostAdd
     } else if (!password.isEmpty() && request.text("password") != password) {
         reply.setText("status", QStringLiteral("password"));
     } else {
-        const QStringList forgotten = m_state->pair(remote);
-        if (!forgotten.isEmpty())
-            post([listener = m_listener, forgotten] { listener->pairingsForgotten(forgotten); });
-        reply.setText("status", QStringLiteral("ok"));
+        const ManagerState::PairResult paired = m_state->pair(remote, ManagerState::PairedBy::Remote);
+        if (!paired.forgotten.isEmpty())
+            post([listener = m_listener, forgotten = paired.forgotten] { listener->pairingsForgotten(forgotten); });
+        reply.setText("status", paired.held ? QStringLiteral("ok") : QStringLiteral("refused"));
     }
     return reply;
 }
@@ -218,8 +212,7 @@ void NetworkEngine::answerResource(quint64 token, bool ok, const QString &error)
     const std::shared_ptr<Incoming> incoming = m_incoming.take(token);
     if (!incoming)
         return;
-    m_state->releasePayload(incoming->reserved);
-    incoming->reserved = 0;
+    m_payloads.release(incoming->payload);
     if (incoming->connection)
         incoming->connection->answer(ackMessage(ok, error));
 }

@@ -9,6 +9,7 @@
 #include "platform/tethering/managerinfo.h"
 #include "platform/tethering/peerconnection.h"
 #include "platform/tethering/resource.h"
+#include "platform/tethering/sharedlimit.h"
 
 #include <QHash>
 #include <QObject>
@@ -25,13 +26,18 @@ class NetworkEngine : public QObject
 {
     Q_OBJECT
 public:
+    // Payloads held at once, received or waiting for their handler: 128 MiB in all, as much as
+    // one payload may be from one address, and as much from strangers together.
+    static constexpr SharedLimit::Bounds kPayloadBounds{2 * WireMessage::kStreamLimit, WireMessage::kStreamLimit,
+                                                        WireMessage::kStreamLimit};
+
     // What the engine reports; every call runs on the UI thread, through the UI context.
     class Listener
     {
     public:
         virtual ~Listener() = default;
         virtual void managersFound(const QList<ManagerInfo> &managers) = 0;
-        virtual void requestFinished(quint64 id, const std::optional<WireMessage> &answer, const QString &error) = 0;
+        virtual void requestFinished(quint64 id, const RequestResult &result) = 0;
         // The UI side answers with answerResource(token, ...).
         virtual void resourceArrived(quint64 token, const QString &profile, const Resource &resource) = 0;
         virtual void remoteShutdown(const QString &managerIdentifier) = 0;
@@ -66,7 +72,7 @@ private:
     struct Incoming
     {
         QPointer<PeerConnection> connection;
-        qint64 reserved = 0;
+        SharedLimit::Claim payload;
         bool delivered = false;
     };
 
@@ -85,6 +91,7 @@ private:
     int m_outstanding = 0;
     quint64 m_nextToken = 1;
     QHash<quint64, std::shared_ptr<Incoming>> m_incoming;
+    SharedLimit m_payloads{kPayloadBounds};
 };
 
 } // namespace platform::tethering

@@ -7,20 +7,20 @@ namespace platform::tethering {
 PeerConnection::PeerConnection(QTcpSocket *socket, Timeouts timeouts, WireReader::Gate gate, RequestHandler handler,
                                QObject *parent)
     : QObject(parent), m_socket(socket), m_address(QHostAddress(socket->peerAddress().toIPv4Address())),
-      m_reader({MessageKind::Pair, MessageKind::ProfilesRequest, MessageKind::Connect, MessageKind::Resource,
-                MessageKind::Shutdown}),
+      m_timeouts(timeouts), m_reader({MessageKind::Pair, MessageKind::ProfilesRequest, MessageKind::Connect,
+                                      MessageKind::Resource, MessageKind::Shutdown}),
       m_handler(std::move(handler))
 {
     m_reader.setGate(std::move(gate));
     m_socket->setParent(this);
-    m_headerTimeout.setSingleShot(true);
+    m_quietTimeout.setSingleShot(true);
     m_totalTimeout.setSingleShot(true);
-    connect(&m_headerTimeout, &QTimer::timeout, this, &PeerConnection::drop);
+    connect(&m_quietTimeout, &QTimer::timeout, this, &PeerConnection::drop);
     connect(&m_totalTimeout, &QTimer::timeout, this, &PeerConnection::drop);
     connect(m_socket, &QTcpSocket::readyRead, this, &PeerConnection::readRequest);
     connect(m_socket, &QTcpSocket::disconnected, this, &PeerConnection::drop);
     connect(m_socket, &QTcpSocket::errorOccurred, this, &PeerConnection::drop);
-    m_headerTimeout.start(timeouts.headerMs);
+    m_quietTimeout.start(timeouts.headerMs);
     m_totalTimeout.start(timeouts.totalMs);
     readRequest();
 }
@@ -32,9 +32,10 @@ void PeerConnection::readRequest()
         m_socket->skip(m_socket->bytesAvailable());
         return;
     }
-    const WireReader::State state = m_reader.append(m_socket->readAll());
-    if (m_reader.headerRead())
-        m_headerTimeout.stop();
+    const QByteArray bytes = m_socket->readAll();
+    const WireReader::State state = m_reader.append(bytes);
+    if (m_reader.headerRead() && !bytes.isEmpty())
+        m_quietTimeout.start(m_timeouts.idleMs);
     if (state == WireReader::State::Failed) {
         // A refused payload is told why, so that the sender can say it; anything malformed is dropped.
         if (m_reader.refusedByGate())
@@ -46,6 +47,8 @@ void PeerConnection::readRequest()
     if (state != WireReader::State::Done)
         return;
     m_requestRead = true;
+    // The handler may take its time to answer; the total time-out still bounds it.
+    m_quietTimeout.stop();
     m_handler(this, m_reader.take());
 }
 
@@ -54,7 +57,7 @@ void PeerConnection::answer(const WireMessage &message)
     if (m_dropped)
         return;
     m_requestRead = true;
-    m_headerTimeout.stop();
+    m_quietTimeout.stop();
     m_socket->write(message.encode());
     m_socket->disconnectFromHost();
 }
@@ -64,7 +67,7 @@ void PeerConnection::drop()
     if (m_dropped)
         return;
     m_dropped = true;
-    m_headerTimeout.stop();
+    m_quietTimeout.stop();
     m_totalTimeout.stop();
     m_socket->disconnect(this);
     m_socket->abort();

@@ -24,6 +24,10 @@ public:
     {
         // A connection that has not sent a whole header by then is dropped.
         int headerMs = 5000;
+        // After the header, a connection that sends nothing for this long while its request is
+        // still coming is dropped: a copy writes its whole request at once, and on the LAN the
+        // bytes do not stop for seconds.
+        int idleMs = 5000;
         // From the start until the answer is written.
         int totalMs = 30000;
     };
@@ -35,17 +39,20 @@ public:
     const QHostAddress &peerAddress() const { return m_address; }
     // Writes the answer and closes; nothing more is read.
     void answer(const WireMessage &message);
+    // Closes without an answer; finished() follows at once.
+    void drop();
 
 Q_SIGNALS:
     void finished();
 
 private:
     void readRequest();
-    void drop();
 
     QTcpSocket *m_socket;
     QHostAddress m_address;
-    QTimer m_headerTimeout;
+    Timeouts m_timeouts;
+    // The header's time-out, then the idle time-out; stopped once the request has been read.
+    QTimer m_quietTimeout;
     QTimer m_totalTimeout;
     WireReader m_reader;
     RequestHandler m_handler;

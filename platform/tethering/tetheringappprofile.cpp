@@ -45,10 +45,10 @@ bool TetheringAppProfile::connect(const ProfileInfo &remote)
     WireMessage request(MessageKind::Connect);
     request.setText("manager", m_manager->identifier()).setText("profile", remote.identifier);
     const int bound = m_manager->connectTimeoutMs();
-    const TetheringManager::Exchange result = m_manager->exchange(remote, request, {bound, bound});
+    const RequestResult result = m_manager->exchange(remote, request, {bound, bound});
     if (!result.answer) {
         const QString reason = QStringLiteral("Can't connect to profile %1: %2").arg(remote.identifier, result.error);
-        if (result.error.contains(QLatin1String("in time")))
+        if (result.timedOut)
             m_unanswered.insert(remote.identifier, {QDeadlineTimer(kUnansweredRetryMs), reason});
         throw core::PlatformError(reason);
     }
@@ -78,7 +78,7 @@ bool TetheringAppProfile::sendStream(const ProfileInfo &remote, const QString &d
         .setText("profile", remote.identifier)
         .setText("hint", description)
         .setPayload(stream);
-    const TetheringManager::Exchange result =
+    const RequestResult result =
         m_manager->exchange(remote, request, {m_manager->connectTimeoutMs(), m_manager->transferTimeoutMs()});
     // A transfer that breaks off is reported by the result alone.
     if (!result.answer) {

@@ -74,6 +74,7 @@ void TetheringManager::setEnabled(bool enabled)
         settings.adapter = m_adapter;
         settings.discoveryPort = m_discoveryPort;
         settings.serverTimeouts.headerMs = m_connectTimeoutMs;
+        settings.serverTimeouts.idleMs = m_connectTimeoutMs;
         settings.serverTimeouts.totalMs = m_transferTimeoutMs;
         QString error;
         onNetworkThread([&] { error = m_engine->start(settings); }, Qt::BlockingQueuedConnection);
@@ -164,23 +165,23 @@ void TetheringManager::send(const QHostAddress &address, quint16 port, const Wir
     });
 }
 
-void TetheringManager::requestFinished(quint64 id, const std::optional<WireMessage> &answer, const QString &error)
+void TetheringManager::requestFinished(quint64 id, const RequestResult &result)
 {
     Pending pending = m_requests.take(id);
     if (!pending.callback)
         return;
     if (pending.awaited)
-        pending.callback(answer, error);
+        pending.callback(result);
     else
-        postEvent([callback = std::move(pending.callback), answer, error] { callback(answer, error); });
+        postEvent([callback = std::move(pending.callback), result] { callback(result); });
 }
 
-TetheringManager::Exchange TetheringManager::exchange(const ProfileInfo &remote, const WireMessage &request,
-                                                      AsyncRequest::Timeouts timeouts)
+RequestResult TetheringManager::exchange(const ProfileInfo &remote, const WireMessage &request,
+                                         AsyncRequest::Timeouts timeouts)
 {
     struct Outcome
     {
-        Exchange result;
+        RequestResult result;
         core::BusyWait *wait = nullptr;
         bool done = false;
     };
@@ -189,8 +190,8 @@ TetheringManager::Exchange TetheringManager::exchange(const ProfileInfo &remote,
     outcome->wait = &wait;
     send(
         remote.address, remote.port, request, timeouts,
-        [outcome](const std::optional<WireMessage> &answer, const QString &error) {
-            outcome->result = {answer, error};
+        [outcome](const RequestResult &result) {
+            outcome->result = result;
             outcome->done = true;
             if (outcome->wait)
                 outcome->wait->finish();
@@ -200,7 +201,7 @@ TetheringManager::Exchange TetheringManager::exchange(const ProfileInfo &remote,
     wait.wait(timeouts.totalMs + 2000);
     outcome->wait = nullptr;
     if (!outcome->done)
-        return {std::nullopt, QStringLiteral("no answer from %1 in time").arg(remote.address.toString())};
+        return {std::nullopt, QStringLiteral("no answer from %1 in time").arg(remote.address.toString()), true};
     return outcome->result;
 }
 
@@ -231,7 +232,8 @@ void TetheringManager::sendPair(const ManagerInfo &remote, const QString &passwo
         .setPort("port", tcpPort())
         .setText("password", password);
     send(remote.address, remote.port, request, {m_connectTimeoutMs, m_transferTimeoutMs},
-         [this, remote, askedForPassword](const std::optional<WireMessage> &reply, const QString &) {
+         [this, remote, askedForPassword](const RequestResult &result) {
+             const std::optional<WireMessage> &reply = result.answer;
              if (!m_enabled || !reply || reply->kind() != MessageKind::PairReply ||
                  reply->text("manager") != remote.identifier)
                  return;
@@ -241,8 +243,9 @@ void TetheringManager::sendPair(const ManagerInfo &remote, const QString &passwo
                  callHandler(m_onRequestManagerPassword, remote.identifier, answer);
                  sendPair(remote, answer, true);
              } else if (status == QLatin1String("ok")) {
-                 const QStringList forgotten = m_state.pair(remote);
-                 for (const QString &manager : forgotten)
+                 // The user's Connect chose this peer: it ranks with the pairings in use.
+                 const ManagerState::PairResult paired = m_state.pair(remote, ManagerState::PairedBy::Us);
+                 for (const QString &manager : paired.forgotten)
                      forgetLocally(manager);
                  discoverProfiles(remote);
              }
@@ -254,7 +257,8 @@ void TetheringManager::discoverProfiles(const ManagerInfo &remote)
     WireMessage request(MessageKind::ProfilesRequest);
     request.setText("manager", identifier());
     send(remote.address, remote.port, request, {m_connectTimeoutMs, m_transferTimeoutMs},
-         [this, remote](const std::optional<WireMessage> &reply, const QString &) {
+         [this, remote](const RequestResult &result) {
+             const std::optional<WireMessage> &reply = result.answer;
              if (m_enabled && reply && reply->kind() == MessageKind::ProfilesReply &&
                  reply->text("manager") == remote.identifier && isPaired(remote.identifier))
                  takeProfiles(remote, *reply);

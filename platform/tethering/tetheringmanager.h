@@ -64,7 +64,9 @@ public:
     quint16 tcpPort() const { return m_state.tcpPort(); }
     int discoveryWindowMs() const { return m_discoveryWindowMs; }
     void setDiscoveryWindowMs(int ms) { m_discoveryWindowMs = ms; }
-    // connectMs bounds a connection and a Connect's answer; transferMs a whole stream's send.
+    // connectMs bounds a connection and a Connect's answer, and, serving remote managers, the
+    // wait for a request's header and then for each next piece of it; transferMs bounds a whole
+    // stream's send, either way.
     int connectTimeoutMs() const { return m_connectTimeoutMs; }
     int transferTimeoutMs() const { return m_transferTimeoutMs; }
     void setTimeouts(int connectMs, int transferMs);
@@ -99,19 +101,14 @@ public:
     // Raises PlatformError when the manager is off or the address is not on the allowed adapter.
     void checkReachable(const QHostAddress &address) const;
 
-    struct Exchange
-    {
-        std::optional<WireMessage> answer;
-        QString error;
-    };
     // Sends `request` and waits in a BusyWait for its answer, at most the time-outs given.
-    Exchange exchange(const ProfileInfo &remote, const WireMessage &request, AsyncRequest::Timeouts timeouts);
+    RequestResult exchange(const ProfileInfo &remote, const WireMessage &request, AsyncRequest::Timeouts timeouts);
 
 private:
-    using Callback = std::function<void(const std::optional<WireMessage> &answer, const QString &error)>;
+    using Callback = std::function<void(const RequestResult &result)>;
 
     void managersFound(const QList<ManagerInfo> &managers) override;
-    void requestFinished(quint64 id, const std::optional<WireMessage> &answer, const QString &error) override;
+    void requestFinished(quint64 id, const RequestResult &result) override;
     void resourceArrived(quint64 token, const QString &profile, const Resource &resource) override;
     void remoteShutdown(const QString &managerIdentifier) override;
     void pairingsForgotten(const QStringList &managerIdentifiers) override;

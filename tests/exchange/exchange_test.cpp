@@ -1,6 +1,7 @@
 // The picture exchange of the whole program with a peer process on loopback: the send dialog,
 // discovery and the peer list, sending the centre picture and receiving one.
 #include "exchange/setsend1.h"
+#include "hostilehost.h"
 #include "peerprocess.h"
 #include "platform/core/busywait.h"
 #include "platform/core/messagebox.h"
@@ -481,6 +482,35 @@ private Q_SLOTS:
         peer.command(QStringLiteral("send Picture ") + file);
         QCOMPARE(peer.waitForLine(QStringLiteral("SENT ")).left(6), QStringLiteral("SENT 1"));
         QCOMPARE(show().LightMaterialSource1.texture().size(), QSize(300, 300));
+    }
+
+    void aHostileHostLocksNoPairedCopyOut()
+    {
+        PeerProcess peer;
+        QVERIFY(peer.start(m_port));
+        SetSend1->FindNetBtnClick(nullptr);
+        QVERIFY(testsupport::waitUntil([] { return SetSend1->CMBUSERS->count() == 1; }));
+        QVERIFY(show().TetheringAppProfile1.isConnected(SetSend1->peerProfile(0).identifier));
+
+        // Another host on the peer's network, with addresses of its own: it pairs with the peer
+        // under 40 made-up identities, then holds connections to it from four of its addresses,
+        // each having sent a header and then nothing, and opens them again as they are dropped.
+        HostileHost hostile(peer.tcpPort());
+        QList<QHostAddress> addresses;
+        for (int n = 2; n < 12; ++n)
+            addresses.append(HostileHost::loopback(n));
+        QCOMPARE(hostile.pairStrangers(40, addresses).count(QStringLiteral("ok")), 40);
+        hostile.holdConnections(addresses.mid(0, 4), 4);
+        QVERIFY(testsupport::waitUntil([&] { return hostile.allTried(); }));
+
+        // Our Send, without a new Connect, still arrives.
+        show().LightMaterialSource1.setTexture(filled(0xFF345678, 8, 6));
+        OpenDialog dialog;
+        platform::core::ModalShow::install(&dialog);
+        Control1->SendBtnClick(nullptr);
+        QCOMPARE(raisedMessage([] { SetSend1->SendPictBtnClick(nullptr); }), QString());
+        QVERIFY(!SetSend1->isVisible());
+        QCOMPARE(peer.waitForLine(QStringLiteral("RESOURCE ")).split(QLatin1Char(' ')).value(3), QStringLiteral("8x6"));
     }
 
 private:

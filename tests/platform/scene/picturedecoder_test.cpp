@@ -137,8 +137,8 @@ private Q_SLOTS:
         const QByteArray data = encoded({4100, 1025});
         auto decoded = std::async(std::launch::async,
                                   [&data] { return PictureDecoder::decode(data, QStringLiteral("memory")).size(); });
-        const bool done = decoded.wait_for(std::chrono::milliseconds(testsupport::scaledTimeout(20000))) ==
-                          std::future_status::ready;
+        const bool done =
+            decoded.wait_for(std::chrono::milliseconds(testsupport::scaledTimeout(20000))) == std::future_status::ready;
         open.release();
         global.waitForDone();
         global.setMaxThreadCount(savedThreads);

@@ -1,5 +1,6 @@
 // The tethering layer between this process and a peer process on loopback: discovery, pairing,
 // profile lists, streams, shutdown announcements, and what a hostile peer cannot do to us.
+#include "hostilehost.h"
 #include "peerprocess.h"
 #include "platform/core/platformerror.h"
 #include "platform/tethering/tetheringappprofile.h"
@@ -43,7 +44,38 @@ QByteArray header(char version, char kind, quint32 length)
     return bytes;
 }
 
+// A resource's frame up to the first byte of a payload of `size` bytes.
+QByteArray resourceWithoutItsPayload(const QString &manager, const QString &profile, quint32 size)
+{
+    QByteArray bytes = WireMessage(MessageKind::Resource)
+                           .setText("manager", manager)
+                           .setText("profile", profile)
+                           .setText("hint", QStringLiteral("Picture"))
+                           .setPayload({})
+                           .encode();
+    // The empty payload's head (0x40) becomes the head of `size` bytes.
+    bytes.chop(1);
+    bytes.append(char(0x5a))
+        .append(char(size >> 24))
+        .append(char(size >> 16))
+        .append(char(size >> 8))
+        .append(char(size));
+    const quint32 body = quint32(bytes.size() - WireMessage::kHeaderSize) + size;
+    bytes.replace(6, 4, header(1, 9, body).mid(6));
+    return bytes;
+}
+
+QList<QHostAddress> loopbacks(const QList<int> &numbers)
+{
+    QList<QHostAddress> addresses;
+    for (const int n : numbers)
+        addresses.append(HostileHost::loopback(n));
+    return addresses;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(QList<int>)
 
 class TetheringTest : public QObject
 {
@@ -250,16 +282,39 @@ private Q_SLOTS:
         QCOMPARE(m_manager->pairedManagers().at(0).identifier, peer.managerIdentifier());
     }
 
-    void aSilentPeerTimesOut()
+    void aProfileThatDoesNotAnswerIsNotAskedAgainAtOnce_data()
     {
-        QTcpServer silent;
-        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        QTest::addColumn<bool>("silent");
+        QTest::addColumn<int>("connections");
+        QTest::newRow("never answers: not asked again") << true << 1;
+        QTest::newRow("hangs up: asked again") << false << 2;
+    }
+    void aProfileThatDoesNotAnswerIsNotAskedAgainAtOnce()
+    {
+        QFETCH(bool, silent);
+        QFETCH(int, connections);
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        int accepted = 0;
+        connect(&server, &QTcpServer::newConnection, this, [&] {
+            while (QTcpSocket *socket = server.nextPendingConnection()) {
+                ++accepted;
+                if (!silent)
+                    socket->close();
+            }
+        });
         ProfileInfo remote{QStringLiteral("p"), QStringLiteral("GlintwaveApp1:1"), QStringLiteral("m"),
-                           QHostAddress::LocalHost, silent.serverPort()};
+                           QHostAddress::LocalHost, server.serverPort()};
         QElapsedTimer clock;
         clock.start();
-        QVERIFY(!raisedMessage([&] { m_profile->connect(remote); }).isEmpty());
+        const QString first = raisedMessage([&] { m_profile->connect(remote); });
+        QVERIFY(!first.isEmpty());
         QVERIFY(clock.elapsed() < 5000);
+        const QString second = raisedMessage([&] { m_profile->connect(remote); });
+        QVERIFY(!second.isEmpty());
+        if (silent)
+            QCOMPARE(second, first);
+        QCOMPARE(accepted, connections);
     }
 
     void malformedRequestsAreDropped_data()
@@ -322,63 +377,240 @@ private Q_SLOTS:
                  permitted);
     }
 
-    void idleConnectionsFromOneHostLockNobodyOut()
+    void connectionsHeldByAHostLockNoPeerOut_data()
     {
-        // A host that opens connections and sends nothing: it gets a few, for a short while.
-        QList<QTcpSocket *> idle;
-        for (int i = 0; i < 10; ++i) {
-            auto *socket = new QTcpSocket(this);
-            socket->bind(QHostAddress(QStringLiteral("127.0.0.2")));
-            socket->connectToHost(QHostAddress::LocalHost, m_manager->tcpPort());
-            idle.append(socket);
-        }
-        QVERIFY(testsupport::waitUntil([&] {
-            return std::all_of(idle.cbegin(), idle.cend(),
-                               [](QTcpSocket *socket) { return socket->state() != QAbstractSocket::ConnectingState; });
-        }));
+        QTest::addColumn<QList<int>>("addresses");
+        QTest::addColumn<int>("perAddress");
+        QTest::newRow("ten from one address") << QList<int>{2} << 10;
+        QTest::newRow("four from each of four addresses") << QList<int>{2, 3, 4, 5} << 4;
+        QList<int> sixteen;
+        for (int n = 2; n < 18; ++n)
+            sixteen.append(n);
+        QTest::newRow("one from each of sixteen addresses") << sixteen << 1;
+    }
+    void connectionsHeldByAHostLockNoPeerOut()
+    {
+        QFETCH(QList<int>, addresses);
+        QFETCH(int, perAddress);
         PeerProcess peer;
         QVERIFY(peer.start(m_port));
-        const ProfileInfo remote = pairWith(peer);
-        QVERIFY(m_profile->connect(remote));
-        QVERIFY(m_profile->sendStream(remote, QStringLiteral("Picture"), "bytes"));
-        // Without a whole header within the connect time-out, each idle connection is dropped.
-        QVERIFY(testsupport::waitUntil(
-            [&] {
-                return std::all_of(idle.cbegin(), idle.cend(), [](QTcpSocket *socket) {
-                    return socket->state() == QAbstractSocket::UnconnectedState;
-                });
-            },
-            5000));
-        qDeleteAll(idle);
+        pairWith(peer);
+        // Each connection sends a whole header and then nothing, and is opened again when dropped.
+        HostileHost hostile(m_manager->tcpPort());
+        hostile.holdConnections(loopbacks(addresses), perAddress);
+        QVERIFY(testsupport::waitUntil([&] { return hostile.allTried(); }));
+
+        QCOMPARE(peerSendsUsAPicture(peer).left(6), QStringLiteral("SENT 1"));
+        QCOMPARE(m_received.size(), 1);
     }
 
-    void pairingsFromStrangersAreBounded()
+    void connectionsAreBoundedAtTheirEdges_data()
     {
-        for (int i = 0; i < 40; ++i) {
-            const std::optional<WireMessage> reply = rawRequest(pairRequest(QStringLiteral("stranger-%1").arg(i)));
-            QVERIFY(reply);
-            QCOMPARE(reply->text("status"), QStringLiteral("ok"));
+        QTest::addColumn<int>("peerAddresses");
+        QTest::addColumn<QList<int>>("perAddress");
+        QTest::addColumn<int>("served");
+        QTest::newRow("4 from one address") << 0 << QList<int>{4} << 4;
+        QTest::newRow("a 5th from one address") << 0 << QList<int>{5} << 4;
+        QTest::newRow("8 from strangers") << 0 << QList<int>{4, 4} << 8;
+        QTest::newRow("a 9th from strangers") << 0 << QList<int>{4, 4, 1} << 8;
+        QTest::newRow("16 from peers") << 4 << QList<int>{4, 4, 4, 4} << 16;
+        QTest::newRow("a 17th from peers") << 5 << QList<int>{4, 4, 4, 4, 1} << 16;
+    }
+    void connectionsAreBoundedAtTheirEdges()
+    {
+        QFETCH(int, peerAddresses);
+        QFETCH(QList<int>, perAddress);
+        QFETCH(int, served);
+        // No connection may end for its silence while the others are opened.
+        restart(testsupport::scaledTimeout(20000), testsupport::scaledTimeout(60000));
+        for (int i = 0; i < peerAddresses; ++i) {
+            const QString peer = QStringLiteral("peer-%1").arg(i);
+            QVERIFY(ask(HostileHost::pairRequest(peer), HostileHost::loopback(2 + i)));
+            QVERIFY(use(peer, HostileHost::loopback(2 + i)));
         }
-        QCOMPARE(m_manager->pairedManagers().count(), platform::tethering::ManagerState::kMaxPairings);
-        // The oldest are forgotten first.
-        QVERIFY(!m_manager->isPaired(QStringLiteral("stranger-0")));
-        QVERIFY(m_manager->isPaired(QStringLiteral("stranger-39")));
+        std::vector<std::unique_ptr<QTcpSocket>> sockets;
+        for (int i = 0; i < perAddress.size(); ++i) {
+            for (int k = 0; k < perAddress.at(i); ++k) {
+                // One after the other, so that the manager takes them in this order.
+                std::unique_ptr<QTcpSocket> socket = connectedFrom(HostileHost::loopback(2 + i));
+                QCOMPARE(socket->state(), QAbstractSocket::ConnectedState);
+                sockets.push_back(std::move(socket));
+            }
+        }
+        WireMessage request(MessageKind::Connect);
+        request.setText("manager", QStringLiteral("nobody")).setText("profile", QStringLiteral("p"));
+        for (const auto &socket : sockets)
+            socket->write(request.encode());
+        // A connection that was taken is answered ("not paired"); one that was not is closed.
+        QVERIFY(testsupport::waitUntil([&] {
+            return std::all_of(sockets.cbegin(), sockets.cend(), [](const auto &socket) {
+                return socket->bytesAvailable() > 0 || socket->state() == QAbstractSocket::UnconnectedState;
+            });
+        }));
+        QList<bool> answered;
+        for (const auto &socket : sockets)
+            answered.append(socket->bytesAvailable() > 0);
+        QList<bool> expected(sockets.size(), false);
+        std::fill_n(expected.begin(), served, true);
+        QCOMPARE(answered, expected);
+    }
+
+    void aQuietConnectionIsDropped_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("payload");
+        const QByteArray connect = WireMessage(MessageKind::Connect)
+                                       .setText("manager", QStringLiteral("quiet"))
+                                       .setText("profile", QStringLiteral("p"))
+                                       .encode();
+        QTest::newRow("part of a header") << connect.left(5) << false;
+        QTest::newRow("a header, then nothing") << connect.left(WireMessage::kHeaderSize) << false;
+        QTest::newRow("part of a request, then nothing") << connect.chopped(3) << false;
+        QTest::newRow("part of a payload, then nothing") << QByteArray(1000, 'x') << true;
+    }
+    void aQuietConnectionIsDropped()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, payload);
+        // A connection that keeps sending is bounded by the transfer time-out, far beyond this test.
+        restart(1000, testsupport::scaledTimeout(600000));
+        const QHostAddress from = HostileHost::loopback(2);
+        if (payload) {
+            QVERIFY(ask(HostileHost::pairRequest(QStringLiteral("quiet")), from));
+            bytes.prepend(resourceWithoutItsPayload(QStringLiteral("quiet"), m_profile->identifier(), 1024 * 1024));
+        }
+        const std::unique_ptr<QTcpSocket> socket = connectedFrom(from);
+        QCOMPARE(socket->state(), QAbstractSocket::ConnectedState);
+        socket->write(bytes);
+        QVERIFY(testsupport::waitUntil([&] { return socket->state() == QAbstractSocket::UnconnectedState; }, 20000));
+        QCOMPARE(socket->readAll(), QByteArray());
+    }
+
+    void payloadsFromOneHostLeaveRoomForPeers_data()
+    {
+        QTest::addColumn<QList<int>>("addresses");
+        QTest::addColumn<bool>("used");
+        QTest::newRow("two addresses, pairings never used") << QList<int>{2, 3} << false;
+        QTest::newRow("one address, pairings used") << QList<int>{2, 2} << true;
+    }
+    void payloadsFromOneHostLeaveRoomForPeers()
+    {
+        QFETCH(QList<int>, addresses);
+        QFETCH(bool, used);
+        // The payloads that never come are not dropped while the test runs.
+        restart(testsupport::scaledTimeout(20000), testsupport::scaledTimeout(60000));
+        PeerProcess peer;
+        QVERIFY(peer.start(m_port));
+        std::vector<std::unique_ptr<QTcpSocket>> hogs;
+        for (int i = 0; i < addresses.size(); ++i) {
+            const QString hog = QStringLiteral("hog-%1").arg(i);
+            const QHostAddress from = HostileHost::loopback(addresses.at(i));
+            QVERIFY(ask(HostileHost::pairRequest(hog), from));
+            if (used)
+                QVERIFY(use(hog, from));
+            std::unique_ptr<QTcpSocket> socket = connectedFrom(from);
+            QCOMPARE(socket->state(), QAbstractSocket::ConnectedState);
+            socket->write(resourceWithoutItsPayload(hog, m_profile->identifier(), quint32(WireMessage::kStreamLimit)));
+            hogs.push_back(std::move(socket));
+        }
+        // One of them gets its 64 MiB; the other is told why not.
+        platform::tethering::WireReader refusal({MessageKind::Ack});
+        QVERIFY(testsupport::waitUntil([&] {
+            for (const auto &socket : hogs)
+                refusal.append(socket->readAll());
+            return refusal.state() != platform::tethering::WireReader::State::Reading;
+        }));
+        QCOMPARE(refusal.take().text("error"), QStringLiteral("busy receiving other pictures"));
+
+        QCOMPARE(peerSendsUsAPicture(peer).left(6), QStringLiteral("SENT 1"));
+        QCOMPARE(m_received.size(), 1);
+    }
+
+    void pairingsAreBoundedAtTheirEdges_data()
+    {
+        // Steps: "pair ID N" asks for a pairing from 127.0.0.N, "use ID N" asks for our profiles.
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("lastStatus");
+        QTest::addColumn<int>("held");
+        QTest::addColumn<QStringList>("kept");
+        QTest::addColumn<QStringList>("gone");
+        const auto strangers = [](int count, int addresses) {
+            QStringList steps;
+            for (int i = 0; i < count; ++i)
+                steps.append(QStringLiteral("pair stranger-%1 %2").arg(i).arg(3 + i % addresses));
+            return steps;
+        };
+        const QStringList usedPeer{QStringLiteral("pair peer 2"), QStringLiteral("use peer 2")};
+        QTest::newRow("4 with one address") << strangers(4, 1) << QStringLiteral("ok") << 4
+                                            << QStringList{QStringLiteral("stranger-0")} << QStringList();
+        QTest::newRow("a 5th with one address forgets its oldest")
+            << strangers(5, 1) << QStringLiteral("ok") << 4 << QStringList{QStringLiteral("stranger-1")}
+            << QStringList{QStringLiteral("stranger-0")};
+        QTest::newRow("32 in all") << strangers(32, 8) << QStringLiteral("ok") << 32
+                                   << QStringList{QStringLiteral("stranger-0")} << QStringList();
+        QTest::newRow("a 33rd forgets the oldest")
+            << strangers(33, 9) << QStringLiteral("ok") << 32
+            << QStringList{QStringLiteral("stranger-1"), QStringLiteral("stranger-32")}
+            << QStringList{QStringLiteral("stranger-0")};
+        QTest::newRow("a used pairing outlives 40 strangers")
+            << usedPeer + strangers(40, 10) << QStringLiteral("ok") << 32
+            << QStringList{QStringLiteral("peer"), QStringLiteral("stranger-39")}
+            << QStringList{QStringLiteral("stranger-0")};
+        QStringList allUsed;
+        for (int i = 0; i < 32; ++i)
+            allUsed << QStringLiteral("pair peer-%1 %2").arg(i).arg(2 + i % 8)
+                    << QStringLiteral("use peer-%1 %2").arg(i).arg(2 + i % 8);
+        QTest::newRow("only used pairings: a stranger is refused")
+            << allUsed + QStringList{QStringLiteral("pair late 10")} << QStringLiteral("refused") << 32
+            << QStringList{QStringLiteral("peer-0")} << QStringList{QStringLiteral("late")};
+        QTest::newRow("a used pairing is not taken over from another address")
+            << usedPeer + QStringList{QStringLiteral("pair peer 3"), QStringLiteral("use peer 2")}
+            << QStringLiteral("refused") << 1 << QStringList{QStringLiteral("peer")} << QStringList();
+        QTest::newRow("an unused pairing moves with its identifier")
+            << QStringList{QStringLiteral("pair peer 2"), QStringLiteral("pair peer 3"), QStringLiteral("use peer 3")}
+            << QStringLiteral("ok") << 1 << QStringList{QStringLiteral("peer")} << QStringList();
+    }
+    void pairingsAreBoundedAtTheirEdges()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QString, lastStatus);
+        QFETCH(int, held);
+        QFETCH(QStringList, kept);
+        QFETCH(QStringList, gone);
+        QString status;
+        for (const QString &step : std::as_const(steps)) {
+            const QStringList words = step.split(QLatin1Char(' '));
+            const QHostAddress from = HostileHost::loopback(words.at(2).toInt());
+            if (words.at(0) == QLatin1String("use")) {
+                QVERIFY2(use(words.at(1), from), qPrintable(step));
+                continue;
+            }
+            const std::optional<WireMessage> reply = ask(HostileHost::pairRequest(words.at(1)), from);
+            QVERIFY2(reply, qPrintable(step));
+            status = reply->text("status");
+        }
+        QCOMPARE(status, lastStatus);
+        QCOMPARE(m_manager->pairedManagers().count(), held);
+        for (const QString &identifier : std::as_const(kept))
+            QVERIFY2(m_manager->isPaired(identifier), qPrintable(identifier));
+        for (const QString &identifier : std::as_const(gone))
+            QVERIFY2(!m_manager->isPaired(identifier), qPrintable(identifier));
     }
 
     void aShutdownCountsOnlyFromWhereTheManagerPaired()
     {
         const QHostAddress pairedFrom(QStringLiteral("127.0.0.2"));
-        QVERIFY(rawRequest(pairRequest(QStringLiteral("remote")), pairedFrom));
+        QVERIFY(ask(HostileHost::pairRequest(QStringLiteral("remote")), pairedFrom));
         QStringList shutdowns;
         m_manager->setOnRemoteManagerShutdown([&](const QString &identifier) { shutdowns.append(identifier); });
         WireMessage shutdown(MessageKind::Shutdown);
         shutdown.setText("manager", QStringLiteral("remote"));
 
-        const std::optional<WireMessage> elsewhere = rawRequest(shutdown, QHostAddress(QStringLiteral("127.0.0.3")));
+        const std::optional<WireMessage> elsewhere = ask(shutdown, HostileHost::loopback(3));
         QVERIFY(elsewhere && !elsewhere->flag("ok"));
         QVERIFY(m_manager->isPaired(QStringLiteral("remote")));
 
-        const std::optional<WireMessage> fromThere = rawRequest(shutdown, pairedFrom);
+        const std::optional<WireMessage> fromThere = ask(shutdown, pairedFrom);
         QVERIFY(fromThere && fromThere->flag("ok"));
         QVERIFY(testsupport::waitUntil([&] { return !shutdowns.isEmpty(); }));
         QCOMPARE(shutdowns, QStringList{QStringLiteral("remote")});
@@ -386,33 +618,50 @@ private Q_SLOTS:
     }
 
 private:
-    static WireMessage pairRequest(const QString &identifier)
+    // One request as a hostile host sends it, from `from`; its answer.
+    std::optional<WireMessage> ask(const WireMessage &request, const QHostAddress &from = QHostAddress::LocalHost)
     {
-        WireMessage pair(MessageKind::Pair);
-        pair.setText("manager", identifier).setText("text", QStringLiteral("Glintwave")).setPort("port", 9);
-        return pair;
+        return HostileHost::request(m_manager->tcpPort(), request, from);
     }
 
-    // One request from a socket of our own, as a hostile host would send it; its answer.
-    std::optional<WireMessage> rawRequest(const WireMessage &request,
-                                          const QHostAddress &from = QHostAddress::LocalHost)
+    // Uses the pairing of `identifier` from `from` by asking for our profiles; whether they came.
+    bool use(const QString &identifier, const QHostAddress &from)
     {
-        QTcpSocket socket;
-        socket.bind(from);
-        socket.connectToHost(QHostAddress::LocalHost, m_manager->tcpPort());
-        socket.write(request.encode());
-        platform::tethering::WireReader reader({MessageKind::PairReply, MessageKind::Ack});
-        testsupport::waitUntil(
-            [&] {
-                reader.append(socket.readAll());
-                return reader.state() != platform::tethering::WireReader::State::Reading ||
-                       socket.state() == QAbstractSocket::UnconnectedState;
-            },
-            5000);
-        reader.append(socket.readAll());
-        if (reader.state() != platform::tethering::WireReader::State::Done)
-            return std::nullopt;
-        return reader.take();
+        WireMessage request(MessageKind::ProfilesRequest);
+        request.setText("manager", identifier);
+        const std::optional<WireMessage> reply = ask(request, from);
+        return reply && reply->kind() == MessageKind::ProfilesReply;
+    }
+
+    // A connection to our manager from `from`, as a hostile host opens it.
+    std::unique_ptr<QTcpSocket> connectedFrom(const QHostAddress &from)
+    {
+        auto socket = std::make_unique<QTcpSocket>();
+        socket->bind(from);
+        socket->connectToHost(QHostAddress::LocalHost, m_manager->tcpPort());
+        socket->waitForConnected(testsupport::scaledTimeout(5000));
+        return socket;
+    }
+
+    // Has the peer send us a picture as a copy does (discovery, pairing, Connect, send); its report.
+    static QString peerSendsUsAPicture(PeerProcess &peer)
+    {
+        testsupport::Sandbox sandbox;
+        QImage picture(3, 2, QImage::Format_ARGB32);
+        picture.fill(0xFF00FF00);
+        const QString file = sandbox.filePath(QStringLiteral("p.png"));
+        if (!picture.save(file))
+            return QStringLiteral("cannot write ") + file;
+        peer.command(QStringLiteral("send Picture ") + file);
+        return peer.waitForLine(QStringLiteral("SENT "));
+    }
+
+    // Switches the manager off and on again with these time-outs.
+    void restart(int connectMs, int transferMs)
+    {
+        m_manager->setEnabled(false);
+        m_manager->setTimeouts(connectMs, transferMs);
+        m_manager->setEnabled(true);
     }
 
     ProfileInfo pairWith(PeerProcess &peer)

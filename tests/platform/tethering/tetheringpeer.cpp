@@ -212,6 +212,8 @@ void TetheringPeer::run(const QString &command)
                           words.first() == QLatin1String("sendcut"));
     } else if (words.first() == QLatin1String("sendmany") && words.size() == 4) {
         sendMany(words.at(1).toInt(), QUrl::fromPercentEncoding(words.at(2).toLatin1()), words.at(3));
+    } else if (words.first() == QLatin1String("resend") && words.size() == 3) {
+        sendAgain(QUrl::fromPercentEncoding(words.at(1).toLatin1()), words.at(2));
     } else if (words.first() == QLatin1String("disable")) {
         m_manager.setEnabled(false);
         say(QStringLiteral("DISABLED"));
@@ -220,14 +222,45 @@ void TetheringPeer::run(const QString &command)
     }
 }
 
-void TetheringPeer::sendToFoundCopies(const QString &hint, const QString &file, bool cut)
+std::optional<QByteArray> TetheringPeer::readFile(const QString &file)
 {
     QFile input(file);
     if (!input.open(QIODevice::ReadOnly)) {
         say(QStringLiteral("ERROR cannot read ") + file);
-        return;
+        return std::nullopt;
     }
-    const QByteArray bytes = input.readAll();
+    return input.readAll();
+}
+
+void TetheringPeer::sendWhole(const ProfileInfo &profile, const QString &hint, const QByteArray &bytes)
+{
+    say(QStringLiteral("SENDING"));
+    TetheringAppProfile &sender = *m_profiles.front();
+    const bool sent = sender.sendStream(profile, hint, bytes);
+    say(QStringLiteral("SENT %1 %2 %3")
+            .arg(QString::number(int(sent)), encoded(profile.text), encoded(sender.lastSendError())));
+}
+
+void TetheringPeer::sendAgain(const QString &hint, const QString &file)
+{
+    const std::optional<QByteArray> bytes = readFile(file);
+    if (!bytes)
+        return;
+    for (const ProfileInfo &profile : std::as_const(m_sentTo)) {
+        try {
+            sendWhole(profile, hint, *bytes);
+        } catch (const std::exception &error) {
+            say(QStringLiteral("ERROR ") + QString::fromUtf8(error.what()));
+        }
+    }
+}
+
+void TetheringPeer::sendToFoundCopies(const QString &hint, const QString &file, bool cut)
+{
+    const std::optional<QByteArray> contents = readFile(file);
+    if (!contents)
+        return;
+    const QByteArray bytes = *contents;
     m_manager.setOnEndManagersDiscovery([this](const InfoList<ManagerInfo> &found) {
         for (const ManagerInfo &manager : found)
             if (manager.text == QLatin1String("Glintwave"))
@@ -244,9 +277,9 @@ void TetheringPeer::sendToFoundCopies(const QString &hint, const QString &file, 
                     sendPart(profile, hint, bytes);
                     continue;
                 }
-                say(QStringLiteral("SENDING"));
-                const bool sent = sender.sendStream(profile, hint, bytes);
-                say(QStringLiteral("SENT %1 %2").arg(QString::number(int(sent)), encoded(profile.text)));
+                m_sentTo.removeIf([&](const ProfileInfo &known) { return known.identifier == profile.identifier; });
+                m_sentTo.append(profile);
+                sendWhole(profile, hint, bytes);
             } catch (const std::exception &error) {
                 say(QStringLiteral("ERROR ") + QString::fromUtf8(error.what()));
             }

@@ -35,6 +35,40 @@ QByteArray cbor(const QCborValue &value)
 const QSet<MessageKind> kRequests{MessageKind::Pair,     MessageKind::ProfilesRequest, MessageKind::Connect,
                                   MessageKind::Resource, MessageKind::Shutdown,        MessageKind::ProfilesReply};
 
+// A message of `kind` with only `field`, which holds `size` characters (two bytes each in UTF-8)
+// or, for "profiles", `size` entries; "profiles.id" and "profiles.text" are the texts of the list's
+// one entry.
+QByteArray withField(MessageKind kind, const QString &field, int size)
+{
+    const QString text(size, QChar(0xE4));
+    QCborMap body;
+    if (field == QLatin1String("profiles")) {
+        QCborArray profiles;
+        for (int i = 0; i < size; ++i)
+            profiles.append(QCborMap{{QStringLiteral("id"), QString::number(i)}, {QStringLiteral("text"), QString()}});
+        body.insert(field, profiles);
+    } else if (field.startsWith(QLatin1String("profiles."))) {
+        QCborMap entry{{QStringLiteral("id"), QStringLiteral("p")}, {QStringLiteral("text"), QString()}};
+        entry.insert(field.mid(9), text);
+        body.insert(QStringLiteral("profiles"), QCborArray{entry});
+    } else {
+        body.insert(field, text);
+    }
+    return frame(kind, cbor(body));
+}
+
+// The size of `field` in a message that withField() made.
+int sizeOf(const WireMessage &message, const QString &field)
+{
+    if (field == QLatin1String("profiles"))
+        return int(message.profiles().size());
+    if (field == QLatin1String("profiles.id"))
+        return int(message.profiles().value(0).id.size());
+    if (field == QLatin1String("profiles.text"))
+        return int(message.profiles().value(0).text.size());
+    return int(message.text(field.toLatin1().constData()).size());
+}
+
 // Feeds the bytes in small pieces, as a slow socket would.
 WireReader::State feed(WireReader &reader, const QByteArray &bytes, int piece = 7)
 {
@@ -44,6 +78,8 @@ WireReader::State feed(WireReader &reader, const QByteArray &bytes, int piece = 
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(MessageKind)
 
 class WireReaderTest : public QObject
 {
@@ -82,6 +118,36 @@ private Q_SLOTS:
             QCOMPARE(got.profiles(), sent.profiles());
             QCOMPARE(got.payload(), sent.payload());
         }
+    }
+
+    void eachBoundHoldsAtItsEdge_data()
+    {
+        QTest::addColumn<MessageKind>("kind");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("bound");
+        QTest::newRow("manager identifier: 64") << MessageKind::Connect << QStringLiteral("manager") << 64;
+        QTest::newRow("profile identifier: 64") << MessageKind::Connect << QStringLiteral("profile") << 64;
+        QTest::newRow("manager text: 256") << MessageKind::Pair << QStringLiteral("text") << 256;
+        QTest::newRow("password: 256") << MessageKind::Pair << QStringLiteral("password") << 256;
+        QTest::newRow("hint: 4096") << MessageKind::Resource << QStringLiteral("hint") << 4096;
+        QTest::newRow("error: 256") << MessageKind::Ack << QStringLiteral("error") << 256;
+        QTest::newRow("pairing status: 16") << MessageKind::PairReply << QStringLiteral("status") << 16;
+        QTest::newRow("profile list: 16") << MessageKind::ProfilesReply << QStringLiteral("profiles") << 16;
+        QTest::newRow("listed profile's identifier: 64")
+            << MessageKind::ProfilesReply << QStringLiteral("profiles.id") << 64;
+        QTest::newRow("listed profile's text: 256")
+            << MessageKind::ProfilesReply << QStringLiteral("profiles.text") << 256;
+    }
+    void eachBoundHoldsAtItsEdge()
+    {
+        QFETCH(MessageKind, kind);
+        QFETCH(QString, field);
+        QFETCH(int, bound);
+        WireReader atBound({kind});
+        QCOMPARE(feed(atBound, withField(kind, field, bound)), WireReader::State::Done);
+        QCOMPARE(sizeOf(atBound.take(), field), bound);
+        WireReader overBound({kind});
+        QCOMPARE(feed(overBound, withField(kind, field, bound + 1)), WireReader::State::Failed);
     }
 
     void aPayloadWaitsForTheGate()

@@ -288,14 +288,19 @@ void TetheringPeer::sendToFoundCopies(const QString &hint, const QString &file, 
     m_manager.discoverManagers();
 }
 
+QByteArray TetheringPeer::resourceFrame(const ProfileInfo &profile, const QString &hint, const QByteArray &bytes) const
+{
+    return WireMessage(MessageKind::Resource)
+        .setText("manager", m_manager.identifier())
+        .setText("profile", profile.identifier)
+        .setText("hint", hint)
+        .setPayload(bytes)
+        .encode();
+}
+
 void TetheringPeer::sendPart(const ProfileInfo &profile, const QString &hint, const QByteArray &bytes)
 {
-    const QByteArray frame = WireMessage(MessageKind::Resource)
-                                 .setText("manager", m_manager.identifier())
-                                 .setText("profile", profile.identifier)
-                                 .setText("hint", hint)
-                                 .setPayload(bytes)
-                                 .encode();
+    const QByteArray frame = resourceFrame(profile, hint, bytes);
     QTcpSocket socket;
     socket.connectToHost(profile.address, profile.port);
     if (socket.waitForConnected(3000)) {
@@ -308,12 +313,10 @@ void TetheringPeer::sendPart(const ProfileInfo &profile, const QString &hint, co
 
 void TetheringPeer::sendMany(int count, const QString &hint, const QString &file)
 {
-    QFile input(file);
-    if (count < 1 || !input.open(QIODevice::ReadOnly)) {
-        say(QStringLiteral("ERROR cannot read ") + file);
+    const std::optional<QByteArray> contents = count < 1 ? std::nullopt : readFile(file);
+    if (!contents)
         return;
-    }
-    const QByteArray bytes = input.readAll();
+    const QByteArray bytes = *contents;
     m_manager.setOnEndManagersDiscovery([this](const InfoList<ManagerInfo> &found) {
         for (const ManagerInfo &manager : found)
             if (manager.text == QLatin1String("Glintwave"))
@@ -332,12 +335,7 @@ void TetheringPeer::sendMany(int count, const QString &hint, const QString &file
                 say(QStringLiteral("ERROR ") + QString::fromUtf8(error.what()));
                 return;
             }
-            const QByteArray frame = WireMessage(MessageKind::Resource)
-                                         .setText("manager", m_manager.identifier())
-                                         .setText("profile", profile.identifier)
-                                         .setText("hint", hint)
-                                         .setPayload(bytes)
-                                         .encode();
+            const QByteArray frame = resourceFrame(profile, hint, bytes);
             say(QStringLiteral("SENDINGMANY %1").arg(count));
             new ManyFrames(
                 profile, frame, count, [this](const QString &line) { say(line); }, this);

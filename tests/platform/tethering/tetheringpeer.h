@@ -31,6 +31,9 @@ private:
     void sendMany(int count, const QString &hint, const QString &file);
     void sendWhole(const platform::tethering::ProfileInfo &profile, const QString &hint, const QByteArray &bytes);
     std::optional<QByteArray> readFile(const QString &file);
+    // One whole Resource frame from this peer's manager to `profile`.
+    QByteArray resourceFrame(const platform::tethering::ProfileInfo &profile, const QString &hint,
+                             const QByteArray &bytes) const;
     void say(const QString &line);
 
     platform::tethering::TetheringManager m_manager;

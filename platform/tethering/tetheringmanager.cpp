@@ -298,16 +298,25 @@ void TetheringManager::resourceArrived(quint64 token, const QString &profileIden
 {
     // Delivered also during a wait: the sender waits for our answer, and it may be waiting for
     // ours at the same time.
-    bool taken = false;
-    for (TetheringAppProfile *profile : std::as_const(m_profiles)) {
-        if (profile->enabled() && profile->identifier() == profileIdentifier) {
-            taken = profile->deliver(resource);
-            break;
+    m_arrivedResources.append({token, profileIdentifier, resource});
+    // One resource handler at a time: one that waits would otherwise run the next inside its wait.
+    if (m_receiving)
+        return;
+    m_receiving = true;
+    while (!m_arrivedResources.isEmpty()) {
+        const ArrivedResource arrived = m_arrivedResources.takeFirst();
+        bool taken = false;
+        for (TetheringAppProfile *profile : std::as_const(m_profiles)) {
+            if (profile->enabled() && profile->identifier() == arrived.profileIdentifier) {
+                taken = profile->deliver(arrived.resource);
+                break;
+            }
         }
+        onNetworkThread([engine = m_engine, token = arrived.token, taken] {
+            engine->answerResource(token, taken, taken ? QString() : QStringLiteral("the receiver could not use it"));
+        });
     }
-    onNetworkThread([engine = m_engine, token, taken] {
-        engine->answerResource(token, taken, taken ? QString() : QStringLiteral("the receiver could not use it"));
-    });
+    m_receiving = false;
 }
 
 void TetheringManager::announceShutdown()

@@ -151,6 +151,14 @@ private:
     QHash<quint64, Pending> m_requests;
     QList<std::function<void()>> m_heldEvents;
     bool m_delivering = false;
+    struct ArrivedResource
+    {
+        quint64 token;
+        QString profileIdentifier;
+        Resource resource;
+    };
+    QList<ArrivedResource> m_arrivedResources;
+    bool m_receiving = false;
 
     EndManagersDiscovery m_onEndManagersDiscovery;
     EndProfilesDiscovery m_onEndProfilesDiscovery;

@@ -2,6 +2,7 @@
 // profile lists, streams, shutdown announcements, and what a hostile peer cannot do to us.
 #include "hostilehost.h"
 #include "peerprocess.h"
+#include "platform/core/busywait.h"
 #include "platform/core/platformerror.h"
 #include "platform/tethering/tetheringappprofile.h"
 #include "platform/tethering/tetheringmanager.h"
@@ -17,6 +18,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 #include <QUdpSocket>
 #include <QUrl>
 #include <memory>
@@ -280,6 +282,34 @@ private Q_SLOTS:
         QCOMPARE(m_received.first().hint, QStringLiteral("Picture x"));
         QCOMPARE(QImage::fromData(m_received.first().bytes).size(), QSize(3, 2));
         QCOMPARE(m_manager->pairedManagers().at(0).identifier, peer.managerIdentifier());
+    }
+
+    void picturesArrivingTogetherReachAWaitingHandlerOneAfterAnother()
+    {
+        // A handler that waits for its picture's decode in a local loop; the next picture must not
+        // start inside that wait.
+        int running = 0;
+        int overlapping = 0;
+        m_profile->setOnResourceReceived([&](const Resource &resource) {
+            overlapping += running;
+            ++running;
+            platform::core::BusyWait wait;
+            QTimer::singleShot(100, &wait, [&wait] { wait.finish(); });
+            wait.wait(5000);
+            m_received.append(resource);
+            --running;
+        });
+        PeerProcess peer;
+        QVERIFY(peer.start(m_port));
+        testsupport::Sandbox sandbox;
+        QImage picture(3, 2, QImage::Format_ARGB32);
+        picture.fill(0xFF00FF00);
+        QVERIFY(picture.save(sandbox.filePath(QStringLiteral("p.png"))));
+        peer.command(QStringLiteral("sendmany 3 Picture ") + sandbox.filePath(QStringLiteral("p.png")));
+        // MANY <acknowledged> <given up> ...
+        QCOMPARE(peer.waitForLine(QStringLiteral("MANY ")).split(QLatin1Char(' ')).value(1), QStringLiteral("3"));
+        QCOMPARE(m_received.size(), 3);
+        QCOMPARE(overlapping, 0);
     }
 
     void aProfileThatDoesNotAnswerIsNotAskedAgainAtOnce_data()

@@ -485,6 +485,23 @@ private Q_SLOTS:
         QCOMPARE(show().SKIP_FLG, false);
     }
 
+    void theTickAfterTheLastPictureShowsTheFirstPreparedAhead()
+    {
+        testsupport::Sandbox sandbox;
+        show().PICTURE_ARR[0] = testfiles::writePng(sandbox.filePath(QStringLiteral("red.png")), 0xFFFF0000);
+        show().PICTURE_ARR[1] = testfiles::writePng(sandbox.filePath(QStringLiteral("green.png")), 0xFF00FF00);
+        show().PICTURE_CTN = 2;
+        show().CURPATH_CTN = 1;
+        show().Timer1.fire();
+        QCOMPARE(textureColour(show().LightMaterialSource1), QRgb(0xFF00FF00));
+        // The slideshow wraps to its first picture, which the last tick prepared.
+        platform::core::WorkerPool::pictures().waitForDone();
+        QVERIFY(QFile::remove(show().PICTURE_ARR[0]));
+        show().Timer1.fire();
+        QCOMPARE(textureColour(show().LightMaterialSource1), QRgb(0xFFFF0000));
+        QCOMPARE(show().CURPATH_CTN, 1);
+    }
+
     void aTickWithAnotherListThanPreparedDecodesItsOwnPicture()
     {
         testsupport::Sandbox sandbox;

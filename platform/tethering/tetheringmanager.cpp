@@ -6,6 +6,7 @@
 #include "platform/tethering/tetheringappprofile.h"
 
 #include <QThread>
+#include <QTimer>
 #include <QUuid>
 
 namespace platform::tethering {
@@ -300,9 +301,16 @@ void TetheringManager::resourceArrived(quint64 token, const QString &profileIden
     // ours at the same time.
     m_arrivedResources.append({token, profileIdentifier, resource});
     // One resource handler at a time: one that waits would otherwise run the next inside its wait.
+    // Run from a timer of its own, not from inside the delivery of posted events, where a handler's
+    // wait held up the show's frames.
     if (m_receiving)
         return;
     m_receiving = true;
+    QTimer::singleShot(0, this, &TetheringManager::deliverResources);
+}
+
+void TetheringManager::deliverResources()
+{
     while (!m_arrivedResources.isEmpty()) {
         const ArrivedResource arrived = m_arrivedResources.takeFirst();
         bool taken = false;

@@ -158,6 +158,7 @@ private:
         Resource resource;
     };
     QList<ArrivedResource> m_arrivedResources;
+    void deliverResources();
     bool m_receiving = false;
 
     EndManagersDiscovery m_onEndManagersDiscovery;

@@ -85,9 +85,9 @@ void writeAu(const QString &path, double seconds)
     writeTone(path, seconds, ToneFormat::Au);
 }
 
-QString writePng(const QString &path, QColor colour)
+QString writePng(const QString &path, QColor colour, QSize size)
 {
-    QImage image(8, 8, QImage::Format_RGB32);
+    QImage image(size, QImage::Format_RGB32);
     image.fill(colour);
     if (!image.save(path, "PNG"))
         qFatal("cannot write %s", qPrintable(path));

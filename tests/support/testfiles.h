@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QColor>
+#include <QSize>
 #include <QString>
 
 namespace testfiles {
@@ -11,7 +12,7 @@ namespace testfiles {
 void writeWav(const QString &path, double seconds = 0.2);
 // The same tone as a Sun AU file.
 void writeAu(const QString &path, double seconds = 0.2);
-// An 8 × 8 PNG of one colour; returns `path`.
-QString writePng(const QString &path, QColor colour);
+// A PNG of one colour, 8 × 8 unless `size` says otherwise; returns `path`.
+QString writePng(const QString &path, QColor colour, QSize size = QSize(8, 8));
 
 } // namespace testfiles

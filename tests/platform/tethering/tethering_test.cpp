@@ -8,6 +8,7 @@
 #include "platform/tethering/tetheringmanager.h"
 #include "platform/tethering/wiremessage.h"
 #include "platform/tethering/wirereader.h"
+#include "tests/support/testfiles.h"
 #include "tests/support/testsupport.h"
 
 #include <QBuffer>
@@ -274,10 +275,8 @@ private Q_SLOTS:
         PeerProcess peer;
         QVERIFY(peer.start(m_port));
         testsupport::Sandbox sandbox;
-        QImage picture(3, 2, QImage::Format_ARGB32);
-        picture.fill(0xFF00FF00);
-        QVERIFY(picture.save(sandbox.filePath(QStringLiteral("p.png"))));
-        peer.command(QStringLiteral("send Picture%20x ") + sandbox.filePath(QStringLiteral("p.png")));
+        const QString file = testfiles::writePng(sandbox.filePath(QStringLiteral("p.png")), 0xFF00FF00, QSize(3, 2));
+        peer.command(QStringLiteral("send Picture%20x ") + file);
         QVERIFY(testsupport::waitUntil([&] { return !m_received.isEmpty(); }));
         QCOMPARE(m_received.first().hint, QStringLiteral("Picture x"));
         QCOMPARE(QImage::fromData(m_received.first().bytes).size(), QSize(3, 2));
@@ -302,10 +301,8 @@ private Q_SLOTS:
         PeerProcess peer;
         QVERIFY(peer.start(m_port));
         testsupport::Sandbox sandbox;
-        QImage picture(3, 2, QImage::Format_ARGB32);
-        picture.fill(0xFF00FF00);
-        QVERIFY(picture.save(sandbox.filePath(QStringLiteral("p.png"))));
-        peer.command(QStringLiteral("sendmany 3 Picture ") + sandbox.filePath(QStringLiteral("p.png")));
+        const QString file = testfiles::writePng(sandbox.filePath(QStringLiteral("p.png")), 0xFF00FF00, QSize(3, 2));
+        peer.command(QStringLiteral("sendmany 3 Picture ") + file);
         // MANY <acknowledged> <given up> ...
         QCOMPARE(peer.waitForLine(QStringLiteral("MANY ")).split(QLatin1Char(' ')).value(1), QStringLiteral("3"));
         QCOMPARE(m_received.size(), 3);

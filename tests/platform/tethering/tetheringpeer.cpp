@@ -255,17 +255,22 @@ void TetheringPeer::sendAgain(const QString &hint, const QString &file)
     }
 }
 
+void TetheringPeer::pairWithFoundCopies()
+{
+    m_manager.setOnEndManagersDiscovery([this](const InfoList<ManagerInfo> &found) {
+        for (const ManagerInfo &manager : found)
+            if (manager.text == QLatin1String("Glintwave"))
+                m_manager.pairManager(manager);
+    });
+}
+
 void TetheringPeer::sendToFoundCopies(const QString &hint, const QString &file, bool cut)
 {
     const std::optional<QByteArray> contents = readFile(file);
     if (!contents)
         return;
     const QByteArray bytes = *contents;
-    m_manager.setOnEndManagersDiscovery([this](const InfoList<ManagerInfo> &found) {
-        for (const ManagerInfo &manager : found)
-            if (manager.text == QLatin1String("Glintwave"))
-                m_manager.pairManager(manager);
-    });
+    pairWithFoundCopies();
     m_manager.setOnEndProfilesDiscovery([this, hint, bytes, cut](const InfoList<ProfileInfo> &profiles) {
         TetheringAppProfile &sender = *m_profiles.front();
         for (const ProfileInfo &profile : profiles) {
@@ -317,11 +322,7 @@ void TetheringPeer::sendMany(int count, const QString &hint, const QString &file
     if (!contents)
         return;
     const QByteArray bytes = *contents;
-    m_manager.setOnEndManagersDiscovery([this](const InfoList<ManagerInfo> &found) {
-        for (const ManagerInfo &manager : found)
-            if (manager.text == QLatin1String("Glintwave"))
-                m_manager.pairManager(manager);
-    });
+    pairWithFoundCopies();
     // Profile discovery may end more than once; the frames go to the first copy found.
     auto started = std::make_shared<bool>(false);
     m_manager.setOnEndProfilesDiscovery([this, count, hint, bytes, started](const InfoList<ProfileInfo> &profiles) {

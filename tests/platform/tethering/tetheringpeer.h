@@ -31,6 +31,8 @@ private:
     void sendMany(int count, const QString &hint, const QString &file);
     void sendWhole(const platform::tethering::ProfileInfo &profile, const QString &hint, const QByteArray &bytes);
     std::optional<QByteArray> readFile(const QString &file);
+    // Pairs with every copy of the program that the next discovery finds.
+    void pairWithFoundCopies();
     // One whole Resource frame from this peer's manager to `profile`.
     QByteArray resourceFrame(const platform::tethering::ProfileInfo &profile, const QString &hint,
                              const QByteArray &bytes) const;

@@ -42,11 +42,11 @@ void TGlintwave1::LoadPicture(const QString &WrkPath)
 QImage TGlintwave1::decodeForLoad(const QString &path)
 {
     using platform::scene::PictureDecoder;
-    platform::core::BusyWait wait;
     if (m_inSlideshowTick) {
         const PreparedPicture prepared = std::exchange(m_nextPicture, PreparedPicture{});
         if (prepared.path == path && prepared.picture) {
             try {
+                platform::core::BusyWait wait;
                 return platform::core::awaitWork(wait, prepared.picture, kDecodeBoundMs);
             } catch (...) {
                 // Decoded again below, as at any tick: the file may be readable by now.
@@ -54,6 +54,8 @@ QImage TGlintwave1::decodeForLoad(const QString &path)
         }
     }
     const int side = pictureSide();
+    // A wait of its own: one that ended above cannot wait again.
+    platform::core::BusyWait wait;
     return platform::core::runWhileWaiting(
         wait, platform::core::WorkerPool::pictures(), [path, side] { return PictureDecoder::decode(path, side); },
         kDecodeBoundMs);

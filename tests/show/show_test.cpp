@@ -502,6 +502,25 @@ private Q_SLOTS:
         QCOMPARE(show().CURPATH_CTN, 1);
     }
 
+    void aTickWhosePreparedDecodeFailedReadsTheFileAgain()
+    {
+        testsupport::Sandbox sandbox;
+        show().PICTURE_ARR[0] = sandbox.filePath(QStringLiteral("late.png"));
+        show().PICTURE_ARR[1] = testfiles::writePng(sandbox.filePath(QStringLiteral("green.png")), 0xFF00FF00);
+        show().PICTURE_CTN = 2;
+        show().CURPATH_CTN = 0;
+        QFile unfinished(show().PICTURE_ARR[0]);
+        QVERIFY(unfinished.open(QIODevice::WriteOnly) && unfinished.write("not yet a picture") > 0);
+        unfinished.close();
+        show().prepareNextPicture();
+        // Failed on the worker; the tick learns it only inside its wait.
+        platform::core::WorkerPool::pictures().waitForDone();
+        QVERIFY(QFile::remove(show().PICTURE_ARR[0]));
+        testfiles::writePng(show().PICTURE_ARR[0], 0xFFFF0000);
+        show().Timer1.fire();
+        QCOMPARE(textureColour(show().LightMaterialSource1), QRgb(0xFFFF0000));
+    }
+
     void aTickWithAnotherListThanPreparedDecodesItsOwnPicture()
     {
         testsupport::Sandbox sandbox;

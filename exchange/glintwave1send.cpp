@@ -61,8 +61,9 @@ void TGlintwave1::centrePictureChanged()
 
 std::shared_ptr<platform::core::PendingWork<QByteArray>> TGlintwave1::sendStreamOf(const QImage &picture)
 {
-    // The key tells one picture from another, so what is sent is always the picture given.
-    if (!m_sendStream.png || m_sendStream.pictureKey != picture.cacheKey()) {
+    // The key tells one picture from another, so what is sent is always the picture given. An
+    // encode that a wait gave up on may never run: it is started again.
+    if (!m_sendStream.png || m_sendStream.png->abandoned() || m_sendStream.pictureKey != picture.cacheKey()) {
         if (m_sendStream.png)
             m_sendStream.png->abandon();
         m_sendStream = {picture.cacheKey(),

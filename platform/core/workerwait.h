@@ -26,6 +26,7 @@ public:
     bool done() const { return m_done; }
     // Nobody waits for the result any more: a step that has not started is dropped.
     void abandon() { *m_wanted = false; }
+    bool abandoned() const { return !*m_wanted; }
 
 private:
     template <typename R> friend R awaitWork(BusyWait &, const std::shared_ptr<PendingWork<R>> &, int);

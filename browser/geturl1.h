@@ -76,9 +76,6 @@ public:
     QRgb fillColor() const { return m_fill; }
 
 private:
-    // How long a downloaded picture's decode may take before the browser gives up on it.
-    static constexpr int kDecodeBoundMs = 120000;
-
     void buildToolBar();
     void buildBody();
     void buildPreview();

@@ -58,7 +58,7 @@ bool TGetUrl1::GetListUrl(const QString &url)
         try {
             platform::core::BusyWait wait;
             withWayOut(wait);
-            Image1 = platform::core::awaitWork(wait, decoding, kDecodeBoundMs);
+            Image1 = platform::core::awaitWork(wait, decoding, platform::core::kPictureStepBoundMs);
         } catch (...) {
             // Closed while the picture decoded: nothing changes, as after a failed download.
             if (!decoding->done())

@@ -26,7 +26,7 @@ void TGlintwave1::SendPicture()
     QByteArray stream;
     try {
         platform::core::BusyWait wait;
-        stream = platform::core::awaitWork(wait, sendStreamOf(copy), kEncodeBoundMs);
+        stream = platform::core::awaitWork(wait, sendStreamOf(copy), platform::core::kPictureStepBoundMs);
     } catch (const platform::core::PlatformError &failure) {
         throw platform::core::PlatformError(QStringLiteral("The picture was not sent: %1.").arg(failure.message()));
     }

@@ -180,9 +180,6 @@ private:
     quint64 pictureChanges(const platform::scene::Material *material) const { return m_pictureChanges.value(material); }
 
     platform::view3d::SceneView *m_view = nullptr;
-    // How long a picture's decode or encode may take before the waiting handler gives up on it.
-    static constexpr int kDecodeBoundMs = 120000;
-    static constexpr int kEncodeBoundMs = 120000;
     // Defined under exchange/: keeps the encoding for Send in step with the centre's picture.
     void centrePictureChanged();
     // The PNG stream of `picture` for Send: the one encoded ahead when it is of this very picture.

@@ -47,7 +47,7 @@ QImage TGlintwave1::decodeForLoad(const QString &path)
         if (prepared.path == path && prepared.picture) {
             try {
                 platform::core::BusyWait wait;
-                return platform::core::awaitWork(wait, prepared.picture, kDecodeBoundMs);
+                return platform::core::awaitWork(wait, prepared.picture, platform::core::kPictureStepBoundMs);
             } catch (...) {
                 // Decoded again below, as at any tick: the file may be readable by now.
             }
@@ -58,7 +58,7 @@ QImage TGlintwave1::decodeForLoad(const QString &path)
     platform::core::BusyWait wait;
     return platform::core::runWhileWaiting(
         wait, platform::core::WorkerPool::pictures(), [path, side] { return PictureDecoder::decode(path, side); },
-        kDecodeBoundMs);
+        platform::core::kPictureStepBoundMs);
 }
 
 int TGlintwave1::nextSlideshowSlot() const

@@ -18,6 +18,9 @@
 
 namespace platform::core {
 
+// How long a handler waits for one picture's decode or encode before it gives up on it.
+constexpr int kPictureStepBoundMs = 120000;
+
 // A step started on a pool: its result or error once done. Read and written on the UI thread only;
 // the worker hands its outcome over through the UI thread's event loop.
 template <typename Result> class PendingWork
@@ -107,7 +110,7 @@ std::invoke_result_t<Step> runWhileWaiting(BusyWait &wait, WorkerPool &pool, Ste
 }
 
 // The same in a wait of its own, on the picture pool.
-template <typename Step> std::invoke_result_t<Step> runWhileWaiting(Step step, int timeoutMs = 120000)
+template <typename Step> std::invoke_result_t<Step> runWhileWaiting(Step step, int timeoutMs = kPictureStepBoundMs)
 {
     BusyWait wait;
     return runWhileWaiting(wait, WorkerPool::pictures(), std::move(step), timeoutMs);

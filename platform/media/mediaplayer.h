@@ -1,9 +1,14 @@
 // Plays one music file at a time for the windows, which poll its state and times from a timer.
+// Blocks: never. Each file plays in a PlayerSession of its own: the UI thread only posts commands
+// and reads what the session last reported, so a media library that stalls holds up no window.
 #pragma once
 
-#include <QMediaPlayer>
+#include "platform/media/playersession.h"
+
 #include <QObject>
 #include <QString>
+#include <memory>
+#include <optional>
 
 namespace platform::media {
 
@@ -16,13 +21,14 @@ enum class TMediaState { Unavailable, Playing, Stopped };
 // state() is Stopped, or Playing once play() was called (playback starts as soon as loading is
 // done), currentTime() is 0 and duration() is kUnknownDuration. A file that turns out not to be
 // playable is dropped as soon as the backend says so (a fraction of a second for a local file):
-// state() becomes Unavailable, nothing is raised or shown. A missing file is dropped at once.
+// state() becomes Unavailable, nothing is raised or shown. A missing file is dropped at once, and
+// so is a file whose backend does not answer within a few seconds; the next file gets a fresh one.
+//
+// A command shows in the getters at once: after play() the player is Playing, after stop() it is
+// Stopped at 0, whether or not the backend has carried the command out yet.
 //
 // currentTime() equals duration() only when the media has played to its end or there is none
 // (both 0): a poll that takes equal times for the end never stops a file still loading.
-//
-// The getters only read what the backend already holds, so polling them is cheap; they follow
-// playback as long as the owner's thread runs its event loop.
 class MediaPlayer : public QObject
 {
     Q_OBJECT
@@ -49,22 +55,15 @@ public:
     TMediaTime duration() const;
 
 private:
-    void dropMedia();
-    void onMediaStatusChanged(QMediaPlayer::MediaStatus status);
-    qint64 lengthMs() const;
+    // What the session last reported, when it still holds a playable file.
+    std::optional<PlayerSession::Report> playableReport() const;
 
-    // One per file, existing exactly while the player holds media. Qt 6.4's GStreamer player can
-    // deadlock if it is told anything while its decoder is being set up, so until it has loaded
-    // play() only takes note and a replaced one is left alone until it has loaded too. After a
-    // failed file it blocks for a second on its next command, so it is never reused.
-    QMediaPlayer *m_backend = nullptr;
-    bool m_loaded = false;
-    bool m_playPending = false;
+    std::unique_ptr<PlayerSession> m_session;
     QString m_fileName;
-    bool m_atEnd = false;
-    // Length in ms learned when the file played out; the backend may not have known it before
-    // (short MP3s) or may have estimated it slightly off.
-    qint64 m_playedLengthMs = 0;
+    // Whether play() was called after the last stop(); the end of the file shows in the report.
+    bool m_playing = false;
+    // The number of the last command posted to the session.
+    std::uint64_t m_posted = 0;
 };
 
 } // namespace platform::media

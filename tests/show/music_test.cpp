@@ -2,15 +2,19 @@
 // cannot be played passed over. Each test waits only as long as its short audio files last.
 #include "show/glintwave1.h"
 #include "tests/support/apptestmain.h"
+#include "tests/support/scriptedaudio.h"
 #include "tests/support/testfiles.h"
 #include "tests/support/testsupport.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace {
 
+using platform::media::AudioBackendFactory;
 using platform::media::TMediaState;
+using testsupport::ScriptedAudio;
 
 TGlintwave1 &show()
 {
@@ -132,6 +136,64 @@ private Q_SLOTS:
         show().Timer2.fire();
         QCOMPARE(show().MediaPlayer1.fileName(), second);
         QVERIFY(show().MediaPlayer1.state() != TMediaState::Playing);
+    }
+
+    void aHungBackendIsPassedOverWhileTheShowGoesOn_data()
+    {
+        QTest::addColumn<ScriptedAudio::Hang>("hang");
+        QTest::newRow("in load") << ScriptedAudio::Hang::InOpen;
+        QTest::newRow("in play") << ScriptedAudio::Hang::InPlay;
+        QTest::newRow("in stop") << ScriptedAudio::Hang::InStop;
+    }
+
+    void aHungBackendIsPassedOverWhileTheShowGoesOn()
+    {
+        QFETCH(ScriptedAudio::Hang, hang);
+        // Never released: the hung call stays behind until the program ends, as a deadlock would.
+        static ScriptedAudio audio;
+        AudioBackendFactory::install(&audio);
+        const auto uninstall = qScopeGuard([] { AudioBackendFactory::install(nullptr); });
+        audio.setLengthMs(200);
+        const int hungBefore = audio.hanging();
+
+        testsupport::Sandbox sandbox;
+        const QString first = sandbox.filePath(QStringLiteral("first.wav"));
+        const QString second = sandbox.filePath(QStringLiteral("second.wav"));
+        testfiles::writeWav(first, 0.2);
+        testfiles::writeWav(second, 0.2);
+        listMusic({first, second});
+        for (int i = 0; i < 2; ++i) {
+            show().PICTURE_ARR[size_t(i)] = sandbox.filePath(QStringLiteral("p%1.png").arg(i));
+            testfiles::writePng(show().PICTURE_ARR[size_t(i)], i ? Qt::blue : Qt::red);
+        }
+        show().PICTURE_CTN = 2;
+        show().CURPATH_CTN = 0;
+
+        testsupport::LoopLatencyProbe probe;
+        audio.hangNext(hang);
+        show().Timer2.fire();
+        QCOMPARE(show().MPLAY_CTN, 1);
+        if (hang == ScriptedAudio::Hang::InStop) {
+            QVERIFY(playedToTheEnd());
+            // The end is seen and the file stopped; the next file needs no answer from the old backend.
+            show().Timer2.fire();
+        } else {
+            QVERIFY(testsupport::waitUntil([&] { return audio.hanging() == hungBefore + 1; }));
+            // The show goes on while the backend hangs.
+            show().Timer1.fire();
+            QCOMPARE(show().LightMaterialSource1.texture().pixel(0, 0), QColor(Qt::red).rgb());
+            // Given up within a few seconds, like a file that cannot be decoded.
+            QVERIFY(testsupport::waitUntil([] { return show().MediaPlayer1.state() == TMediaState::Unavailable; }));
+            show().Timer2.fire();
+        }
+        QCOMPARE(show().MediaPlayer1.fileName(), second);
+        QCOMPARE(show().MediaPlayer1.state(), TMediaState::Playing);
+        QCOMPARE(show().MPLAY_CTN, 2);
+        QVERIFY(testsupport::waitUntil([] { return show().MediaPlayer1.currentTime() > 0; }));
+        if (hang == ScriptedAudio::Hang::InStop)
+            QVERIFY(testsupport::waitUntil([&] { return audio.hanging() == hungBefore + 1; }));
+        QVERIFY2(probe.longestGapMs() < testsupport::scaledTimeout(1000),
+                 qPrintable(QStringLiteral("the event loop stood still for %1 ms").arg(probe.longestGapMs())));
     }
 
     void theSlideshowGoesOnWhileTheWindowIsHidden()

@@ -1,17 +1,21 @@
 #include "platform/media/mediaplayer.h"
+#include "tests/support/scriptedaudio.h"
 #include "tests/support/testfiles.h"
 #include "tests/support/testsupport.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTest>
 #include <cmath>
 
+using platform::media::AudioBackendFactory;
 using platform::media::MediaPlayer;
 using platform::media::TMediaState;
 using platform::media::TMediaTime;
+using testsupport::ScriptedAudio;
 
 namespace {
 
@@ -61,6 +65,10 @@ private Q_SLOTS:
     void newFileReplacesOldMedia_data();
     void newFileReplacesOldMedia();
     void fileSetAgainIsReadAfresh();
+    void aBackendThatHangsIsGivenUp_data();
+    void aBackendThatHangsIsGivenUp();
+    void theProgramEndsWhileABackendHangs_data();
+    void theProgramEndsWhileABackendHangs();
 
 private:
     testsupport::Sandbox m_sandbox;
@@ -318,6 +326,78 @@ void MediaPlayerTest::fileSetAgainIsReadAfresh()
     testfiles::writeWav(path, 1.0);
     player.setFileName(path);
     QVERIFY(testsupport::waitUntil([&] { return player.duration() == ticksPerSecond; }, pollTickMs));
+}
+
+void MediaPlayerTest::aBackendThatHangsIsGivenUp_data()
+{
+    QTest::addColumn<ScriptedAudio::Hang>("hang");
+    QTest::newRow("in load") << ScriptedAudio::Hang::InOpen;
+    QTest::newRow("in play") << ScriptedAudio::Hang::InPlay;
+    QTest::newRow("in stop") << ScriptedAudio::Hang::InStop;
+}
+
+void MediaPlayerTest::aBackendThatHangsIsGivenUp()
+{
+    QFETCH(ScriptedAudio::Hang, hang);
+    static ScriptedAudio audio;
+    AudioBackendFactory::install(&audio);
+    const auto uninstall = qScopeGuard([] { AudioBackendFactory::install(nullptr); });
+    const int hungBefore = audio.hanging();
+    const QString path = m_sandbox.filePath("any.wav");
+    testfiles::writeWav(path, 0.1);
+
+    testsupport::LoopLatencyProbe probe;
+    MediaPlayer player;
+    audio.hangNext(hang);
+    player.setFileName(path);
+    player.play();
+    if (hang == ScriptedAudio::Hang::InStop) {
+        QVERIFY(testsupport::waitUntil([&] { return player.currentTime() > 0; }));
+        player.stop();
+        QCOMPARE(player.state(), TMediaState::Stopped);
+    } else {
+        // What the player was told stands until the backend is given up.
+        QCOMPARE(player.state(), TMediaState::Playing);
+    }
+    QVERIFY(testsupport::waitUntil([&] { return audio.hanging() == hungBefore + 1; }));
+    QVERIFY(testsupport::waitUntil([&] { return player.state() == TMediaState::Unavailable; }));
+    expectNoMedia(player);
+    player.play();
+    expectNoMedia(player);
+
+    // The next file gets a backend of its own, and plays.
+    player.setFileName(path);
+    player.play();
+    QVERIFY(testsupport::waitUntil([&] { return player.currentTime() > 0; }));
+    QVERIFY(testsupport::waitUntil([&] { return player.state() == TMediaState::Stopped; }));
+    QCOMPARE(player.currentTime(), player.duration());
+    QVERIFY2(probe.longestGapMs() < testsupport::scaledTimeout(250),
+             qPrintable(QStringLiteral("the event loop stood still for %1 ms").arg(probe.longestGapMs())));
+}
+
+void MediaPlayerTest::theProgramEndsWhileABackendHangs_data()
+{
+    QTest::addColumn<QString>("hang");
+    QTest::newRow("in load") << "open";
+    QTest::newRow("in play") << "play";
+    QTest::newRow("in stop") << "stop";
+}
+
+void MediaPlayerTest::theProgramEndsWhileABackendHangs()
+{
+    QFETCH(QString, hang);
+    const QString path = m_sandbox.filePath("any.wav");
+    testfiles::writeWav(path, 0.1);
+    QProcess program;
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(QStringLiteral(GLINT_MEDIA_EXIT_PROBE), {hang, path});
+    QVERIFY(program.waitForStarted());
+    const bool ended = program.waitForFinished(testsupport::scaledTimeout(10000));
+    if (!ended)
+        program.kill();
+    QVERIFY2(ended, "the program did not end");
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
 }
 
 QTEST_GUILESS_MAIN(MediaPlayerTest)

@@ -153,7 +153,7 @@ private Q_SLOTS:
         static ScriptedAudio audio;
         AudioBackendFactory::install(&audio);
         const auto uninstall = qScopeGuard([] { AudioBackendFactory::install(nullptr); });
-        audio.setLengthMs(200);
+        audio.setLengthMs(hang == ScriptedAudio::Hang::InStop ? 5000 : 200);
         const int hungBefore = audio.hanging();
 
         testsupport::Sandbox sandbox;
@@ -174,24 +174,25 @@ private Q_SLOTS:
         show().Timer2.fire();
         QCOMPARE(show().MPLAY_CTN, 1);
         if (hang == ScriptedAudio::Hang::InStop) {
-            QVERIFY(playedToTheEnd());
-            // The end is seen and the file stopped; the next file needs no answer from the old backend.
-            show().Timer2.fire();
+            QVERIFY(testsupport::waitUntil([] { return show().MediaPlayer1.currentTime() > 0; }));
+            // Hiding the show window stops the file.
+            show().close();
+        }
+        QVERIFY(testsupport::waitUntil([&] { return audio.hanging() == hungBefore + 1; }));
+        // The show goes on while the backend hangs.
+        show().Timer1.fire();
+        QCOMPARE(show().LightMaterialSource1.texture().pixel(0, 0), QColor(Qt::red).rgb());
+        if (hang == ScriptedAudio::Hang::InStop) {
+            QCOMPARE(show().MediaPlayer1.state(), TMediaState::Stopped);
         } else {
-            QVERIFY(testsupport::waitUntil([&] { return audio.hanging() == hungBefore + 1; }));
-            // The show goes on while the backend hangs.
-            show().Timer1.fire();
-            QCOMPARE(show().LightMaterialSource1.texture().pixel(0, 0), QColor(Qt::red).rgb());
             // Given up within a few seconds, like a file that cannot be decoded.
             QVERIFY(testsupport::waitUntil([] { return show().MediaPlayer1.state() == TMediaState::Unavailable; }));
-            show().Timer2.fire();
         }
+        show().Timer2.fire();
         QCOMPARE(show().MediaPlayer1.fileName(), second);
         QCOMPARE(show().MediaPlayer1.state(), TMediaState::Playing);
         QCOMPARE(show().MPLAY_CTN, 2);
         QVERIFY(testsupport::waitUntil([] { return show().MediaPlayer1.currentTime() > 0; }));
-        if (hang == ScriptedAudio::Hang::InStop)
-            QVERIFY(testsupport::waitUntil([&] { return audio.hanging() == hungBefore + 1; }));
         QVERIFY2(probe.longestGapMs() < testsupport::scaledTimeout(1000),
                  qPrintable(QStringLiteral("the event loop stood still for %1 ms").arg(probe.longestGapMs())));
     }

@@ -8,6 +8,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QMap>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -45,6 +46,7 @@ int main(int argc, char **argv)
     int played = 0;
     int unplayable = 0;
     int undecided = 0;
+    QMap<QString, int> droppedByFile;
     QElapsedTimer total;
     total.start();
     for (int i = 0; i < changes; ++i) {
@@ -54,9 +56,10 @@ int main(int argc, char **argv)
         QDeadlineTimer deadline(10000);
         while (!deadline.hasExpired() && player.state() != TMediaState::Unavailable && player.currentTime() == 0)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-        if (player.state() == TMediaState::Unavailable)
+        if (player.state() == TMediaState::Unavailable) {
             ++unplayable;
-        else if (player.currentTime() > 0)
+            ++droppedByFile[files[i % files.size()]];
+        } else if (player.currentTime() > 0)
             ++played;
         else
             ++undecided;
@@ -64,5 +67,7 @@ int main(int argc, char **argv)
     std::printf("changes %d\nplayed %d\nunplayable %d\nundecided %d\n", changes, played, unplayable, undecided);
     std::printf("seconds %.1f\nlongest loop gap ms %lld\nloop gaps over 250 ms %d\n", total.elapsed() / 1000.0,
                 static_cast<long long>(longestGapMs), gapsOver250);
+    for (auto it = droppedByFile.cbegin(); it != droppedByFile.cend(); ++it)
+        std::printf("dropped %s %d\n", qPrintable(it.key()), it.value());
     return undecided == 0 ? 0 : 1;
 }

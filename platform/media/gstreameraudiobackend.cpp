@@ -68,8 +68,9 @@ public:
 
 AudioBackendFactory &AudioBackendFactory::desktop()
 {
-    static DesktopFactory factory;
-    return factory;
+    // Never destroyed: a session's thread may still create its backend while the program ends.
+    static DesktopFactory *const factory = new DesktopFactory;
+    return *factory;
 }
 
 GStreamerAudioBackend::GStreamerAudioBackend()

@@ -47,11 +47,16 @@ int main(int argc, char **argv)
     int unplayable = 0;
     int undecided = 0;
     QMap<QString, int> droppedByFile;
+    // The longest time the UI thread spent in a change itself (setFileName and play).
+    qint64 longestCallUs = 0;
     QElapsedTimer total;
     total.start();
     for (int i = 0; i < changes; ++i) {
+        QElapsedTimer call;
+        call.start();
         player.setFileName(folder.filePath(files[i % files.size()]));
         player.play();
+        longestCallUs = std::max(longestCallUs, call.nsecsElapsed() / 1000);
         // Until the file plays or is dropped; a backend given up counts as dropped.
         QDeadlineTimer deadline(10000);
         while (!deadline.hasExpired() && player.state() != TMediaState::Unavailable && player.currentTime() == 0)
@@ -67,6 +72,7 @@ int main(int argc, char **argv)
     std::printf("changes %d\nplayed %d\nunplayable %d\nundecided %d\n", changes, played, unplayable, undecided);
     std::printf("seconds %.1f\nlongest loop gap ms %lld\nloop gaps over 250 ms %d\n", total.elapsed() / 1000.0,
                 static_cast<long long>(longestGapMs), gapsOver250);
+    std::printf("longest change us %lld\n", static_cast<long long>(longestCallUs));
     for (auto it = droppedByFile.cbegin(); it != droppedByFile.cend(); ++it)
         std::printf("dropped %s %d\n", qPrintable(it.key()), it.value());
     return undecided == 0 ? 0 : 1;

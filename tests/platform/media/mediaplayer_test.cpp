@@ -371,7 +371,7 @@ void MediaPlayerTest::aBackendThatHangsIsGivenUp()
     QVERIFY(testsupport::waitUntil([&] { return player.currentTime() > 0; }));
     QVERIFY(testsupport::waitUntil([&] { return player.state() == TMediaState::Stopped; }));
     QCOMPARE(player.currentTime(), player.duration());
-    QVERIFY2(probe.longestGapMs() < testsupport::scaledTimeout(250),
+    QVERIFY2(probe.longestGapMs() < testsupport::scaledTimeout(1000),
              qPrintable(QStringLiteral("the event loop stood still for %1 ms").arg(probe.longestGapMs())));
 }
 

@@ -166,9 +166,10 @@ void NetworkEngine::answer(PeerConnection *connection, const std::shared_ptr<Inc
                                : ackMessage(false, QStringLiteral("no such profile")));
         return;
     case MessageKind::Shutdown:
-        m_state->unpair(sender);
+        // Only the manager at this address goes; the same identifier elsewhere is another one.
+        m_state->unpair(sender, from);
         connection->answer(ackMessage(true));
-        post([listener = m_listener, sender] { listener->remoteShutdown(sender); });
+        post([listener = m_listener, gone = ManagerInfo{sender, {}, from, 0}] { listener->remoteShutdown(gone); });
         return;
     case MessageKind::Resource: {
         if (!request.hasPayload() || !request.hasText("hint")) {

@@ -40,8 +40,8 @@ public:
         virtual void requestFinished(quint64 id, const RequestResult &result) = 0;
         // The UI side answers with answerResource(token, ...).
         virtual void resourceArrived(quint64 token, const QString &profile, const Resource &resource) = 0;
-        virtual void remoteShutdown(const QString &managerIdentifier) = 0;
-        virtual void pairingsForgotten(const QStringList &managerIdentifiers) = 0;
+        virtual void remoteShutdown(const ManagerInfo &manager) = 0;
+        virtual void pairingsForgotten(const QList<ManagerInfo> &managers) = 0;
     };
 
     struct Settings

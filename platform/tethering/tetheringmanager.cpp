@@ -123,16 +123,15 @@ void TetheringManager::pairManager(const ManagerInfo &remote)
 
 void TetheringManager::unPairManager(const ManagerInfo &remote)
 {
-    m_state.unpair(remote.identifier);
-    forgetLocally(remote.identifier);
+    m_state.unpair(remote.identifier, remote.address);
+    forgetLocally(remote);
 }
 
-void TetheringManager::forgetLocally(const QString &managerIdentifier)
+void TetheringManager::forgetLocally(const ManagerInfo &manager)
 {
-    m_remoteProfiles.items().removeIf(
-        [&](const ProfileInfo &profile) { return profile.managerIdentifier == managerIdentifier; });
+    m_remoteProfiles.items().removeIf([&](const ProfileInfo &profile) { return isHeldBy(profile, manager); });
     for (TetheringAppProfile *profile : std::as_const(m_profiles))
-        profile->forgetManager(managerIdentifier);
+        profile->forgetManager(manager);
 }
 
 void TetheringManager::registerProfile(TetheringAppProfile *profile)
@@ -246,7 +245,7 @@ void TetheringManager::sendPair(const ManagerInfo &remote, const QString &passwo
              } else if (status == QLatin1String("ok")) {
                  // The user's Connect chose this peer: it ranks with the pairings in use.
                  const ManagerState::PairResult paired = m_state.pair(remote, ManagerState::PairedBy::Us);
-                 for (const QString &manager : paired.forgotten)
+                 for (const ManagerInfo &manager : paired.forgotten)
                      forgetLocally(manager);
                  discoverProfiles(remote);
              }
@@ -261,7 +260,7 @@ void TetheringManager::discoverProfiles(const ManagerInfo &remote)
          [this, remote](const RequestResult &result) {
              const std::optional<WireMessage> &reply = result.answer;
              if (m_enabled && reply && reply->kind() == MessageKind::ProfilesReply &&
-                 reply->text("manager") == remote.identifier && isPaired(remote.identifier))
+                 reply->text("manager") == remote.identifier && isPaired(remote.identifier, remote.address))
                  takeProfiles(remote, *reply);
          });
 }
@@ -269,7 +268,7 @@ void TetheringManager::discoverProfiles(const ManagerInfo &remote)
 void TetheringManager::takeProfiles(const ManagerInfo &remote, const WireMessage &reply)
 {
     auto &all = m_remoteProfiles.items();
-    all.removeIf([&](const ProfileInfo &profile) { return profile.managerIdentifier == remote.identifier; });
+    all.removeIf([&](const ProfileInfo &profile) { return isHeldBy(profile, remote); });
     for (const ProfileEntry &entry : reply.profiles()) {
         if (all.size() >= kMaxRemoteProfiles)
             break;
@@ -279,18 +278,18 @@ void TetheringManager::takeProfiles(const ManagerInfo &remote, const WireMessage
     callHandler(m_onEndProfilesDiscovery, m_remoteProfiles);
 }
 
-void TetheringManager::remoteShutdown(const QString &managerIdentifier)
+void TetheringManager::remoteShutdown(const ManagerInfo &manager)
 {
-    postEvent([this, managerIdentifier] {
-        forgetLocally(managerIdentifier);
-        callHandler(m_onRemoteManagerShutdown, managerIdentifier);
+    postEvent([this, manager] {
+        forgetLocally(manager);
+        callHandler(m_onRemoteManagerShutdown, manager.identifier);
     });
 }
 
-void TetheringManager::pairingsForgotten(const QStringList &managerIdentifiers)
+void TetheringManager::pairingsForgotten(const QList<ManagerInfo> &managers)
 {
-    postEvent([this, managerIdentifiers] {
-        for (const QString &manager : managerIdentifiers)
+    postEvent([this, managers] {
+        for (const ManagerInfo &manager : managers)
             forgetLocally(manager);
     });
 }

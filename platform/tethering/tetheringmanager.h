@@ -81,7 +81,10 @@ public:
     const InfoList<ProfileInfo> &remoteProfiles() const { return m_remoteProfiles; }
     // Managers we paired with and managers that paired with us.
     InfoList<ManagerInfo> pairedManagers() const { return InfoList<ManagerInfo>(m_state.pairings()); }
-    bool isPaired(const QString &managerIdentifier) const { return m_state.pairing(managerIdentifier).has_value(); }
+    bool isPaired(const QString &managerIdentifier, const QHostAddress &address) const
+    {
+        return m_state.isPairedFrom(managerIdentifier, address);
+    }
 
     void setOnEndManagersDiscovery(EndManagersDiscovery handler) { m_onEndManagersDiscovery = std::move(handler); }
     void setOnEndProfilesDiscovery(EndProfilesDiscovery handler) { m_onEndProfilesDiscovery = std::move(handler); }
@@ -110,8 +113,8 @@ private:
     void managersFound(const QList<ManagerInfo> &managers) override;
     void requestFinished(quint64 id, const RequestResult &result) override;
     void resourceArrived(quint64 token, const QString &profile, const Resource &resource) override;
-    void remoteShutdown(const QString &managerIdentifier) override;
-    void pairingsForgotten(const QStringList &managerIdentifiers) override;
+    void remoteShutdown(const ManagerInfo &manager) override;
+    void pairingsForgotten(const QList<ManagerInfo> &managers) override;
 
     // Runs `event` now, or once no BusyWait runs, after the events held before it.
     void postEvent(std::function<void()> event);
@@ -124,7 +127,8 @@ private:
     void sendPair(const ManagerInfo &remote, const QString &password, bool askedForPassword);
     void discoverProfiles(const ManagerInfo &remote);
     void takeProfiles(const ManagerInfo &remote, const WireMessage &reply);
-    void forgetLocally(const QString &managerIdentifier);
+    // Forgets the profiles and connections of the manager under its identifier at its address.
+    void forgetLocally(const ManagerInfo &manager);
     void announceShutdown();
 
     ManagerState m_state;

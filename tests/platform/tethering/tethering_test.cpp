@@ -559,6 +559,7 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("steps");
         QTest::addColumn<QString>("lastStatus");
         QTest::addColumn<int>("held");
+        // "ID" is paired from some address, "ID N" from 127.0.0.N.
         QTest::addColumn<QStringList>("kept");
         QTest::addColumn<QStringList>("gone");
         const auto strangers = [](int count, int addresses) {
@@ -590,12 +591,15 @@ private Q_SLOTS:
         QTest::newRow("only used pairings: a stranger is refused")
             << allUsed + QStringList{QStringLiteral("pair late 10")} << QStringLiteral("refused") << 32
             << QStringList{QStringLiteral("peer-0")} << QStringList{QStringLiteral("late")};
-        QTest::newRow("a used pairing is not taken over from another address")
-            << usedPeer + QStringList{QStringLiteral("pair peer 3"), QStringLiteral("use peer 2")}
-            << QStringLiteral("refused") << 1 << QStringList{QStringLiteral("peer")} << QStringList();
-        QTest::newRow("an unused pairing moves with its identifier")
-            << QStringList{QStringLiteral("pair peer 2"), QStringLiteral("pair peer 3"), QStringLiteral("use peer 3")}
-            << QStringLiteral("ok") << 1 << QStringList{QStringLiteral("peer")} << QStringList();
+        const QStringList bothPeers{QStringLiteral("peer 2"), QStringLiteral("peer 3")};
+        QTest::newRow("a used pairing stays beside its identifier's pairing from another address")
+            << usedPeer + QStringList{QStringLiteral("pair peer 3"), QStringLiteral("use peer 3"),
+                                      QStringLiteral("use peer 2")}
+            << QStringLiteral("ok") << 2 << bothPeers << QStringList();
+        QTest::newRow("an unused pairing stays beside its identifier's pairing from another address")
+            << QStringList{QStringLiteral("pair peer 2"), QStringLiteral("pair peer 3"), QStringLiteral("use peer 3"),
+                           QStringLiteral("use peer 2")}
+            << QStringLiteral("ok") << 2 << bothPeers << QStringList();
     }
     void pairingsAreBoundedAtTheirEdges()
     {
@@ -619,9 +623,42 @@ private Q_SLOTS:
         QCOMPARE(status, lastStatus);
         QCOMPARE(m_manager->pairedManagers().count(), held);
         for (const QString &identifier : std::as_const(kept))
-            QVERIFY2(m_manager->isPaired(identifier), qPrintable(identifier));
+            QVERIFY2(isPaired(identifier), qPrintable(identifier));
         for (const QString &identifier : std::as_const(gone))
-            QVERIFY2(!m_manager->isPaired(identifier), qPrintable(identifier));
+            QVERIFY2(!isPaired(identifier), qPrintable(identifier));
+    }
+
+    void aHostUnderThePeersIdentifierLocksItNotOut()
+    {
+        PeerProcess peer;
+        QVERIFY(peer.start(m_port));
+        // Every copy tells its identifier to whoever asks. Another host pairs under the peer's,
+        // from an address of its own, before the peer does, and uses that pairing.
+        const QString identifier = peer.managerIdentifier();
+        const QHostAddress host = HostileHost::loopback(2);
+        const std::optional<WireMessage> paired = ask(HostileHost::pairRequest(identifier), host);
+        QVERIFY(paired);
+        QCOMPARE(paired->text("status"), QStringLiteral("ok"));
+        QVERIFY(use(identifier, host));
+
+        QCOMPARE(peerSendsUsAPicture(peer).left(6), QStringLiteral("SENT 1"));
+        QCOMPARE(m_received.size(), 1);
+        QVERIFY(m_manager->isPaired(identifier, QHostAddress::LocalHost));
+        QVERIFY(m_manager->isPaired(identifier, host));
+
+        // The host's shutdown under that identifier ends its own pairing, not the peer's.
+        WireMessage shutdown(MessageKind::Shutdown);
+        shutdown.setText("manager", identifier);
+        const std::optional<WireMessage> ended = ask(shutdown, host);
+        QVERIFY(ended && ended->flag("ok"));
+        QVERIFY(!m_manager->isPaired(identifier, host));
+        QVERIFY(!use(identifier, host));
+        QVERIFY(m_manager->isPaired(identifier, QHostAddress::LocalHost));
+        testsupport::Sandbox sandbox;
+        peer.command(QStringLiteral("resend Picture ") +
+                     testfiles::writePng(sandbox.filePath(QStringLiteral("p.png")), 0xFF0000FF, QSize(2, 2)));
+        QCOMPARE(peer.waitForLine(QStringLiteral("SENT ")).left(6), QStringLiteral("SENT 1"));
+        QCOMPARE(m_received.size(), 2);
     }
 
     void aShutdownCountsOnlyFromWhereTheManagerPaired()
@@ -635,16 +672,27 @@ private Q_SLOTS:
 
         const std::optional<WireMessage> elsewhere = ask(shutdown, HostileHost::loopback(3));
         QVERIFY(elsewhere && !elsewhere->flag("ok"));
-        QVERIFY(m_manager->isPaired(QStringLiteral("remote")));
+        QVERIFY(m_manager->isPaired(QStringLiteral("remote"), pairedFrom));
 
         const std::optional<WireMessage> fromThere = ask(shutdown, pairedFrom);
         QVERIFY(fromThere && fromThere->flag("ok"));
         QVERIFY(testsupport::waitUntil([&] { return !shutdowns.isEmpty(); }));
         QCOMPARE(shutdowns, QStringList{QStringLiteral("remote")});
-        QVERIFY(!m_manager->isPaired(QStringLiteral("remote")));
+        QVERIFY(!m_manager->isPaired(QStringLiteral("remote"), pairedFrom));
     }
 
 private:
+    // Whether "ID" is paired from any address, or "ID N" from 127.0.0.N.
+    bool isPaired(const QString &entry) const
+    {
+        const QStringList words = entry.split(QLatin1Char(' '));
+        if (words.size() == 2)
+            return m_manager->isPaired(words.at(0), HostileHost::loopback(words.at(1).toInt()));
+        const InfoList<ManagerInfo> paired = m_manager->pairedManagers();
+        return std::any_of(paired.begin(), paired.end(),
+                           [&](const ManagerInfo &manager) { return manager.identifier == entry; });
+    }
+
     // One request as a hostile host sends it, from `from`; its answer.
     std::optional<WireMessage> ask(const WireMessage &request, const QHostAddress &from = QHostAddress::LocalHost)
     {

@@ -34,6 +34,9 @@ TetheringManager::TetheringManager()
     m_engine->moveToThread(m_thread);
     connect(m_thread, &QThread::finished, m_engine, &QObject::deleteLater);
     connect(core::BusyWait::notifier(), &core::BusyWait::idle, this, &TetheringManager::deliverEvents);
+    m_resourceTimer.setSingleShot(true);
+    m_resourceTimer.setInterval(0);
+    connect(&m_resourceTimer, &QTimer::timeout, this, &TetheringManager::deliverResource);
     m_thread->start();
 }
 
@@ -300,30 +303,34 @@ void TetheringManager::resourceArrived(quint64 token, const QString &profileIden
     // ours at the same time.
     m_arrivedResources.append({token, profileIdentifier, resource});
     // One resource handler at a time: one that waits would otherwise run the next inside its wait.
-    // Run from a timer of its own, not from inside the delivery of posted events, where a handler's
-    // wait held up the show's frames.
-    if (m_receiving)
-        return;
-    m_receiving = true;
-    QTimer::singleShot(0, this, &TetheringManager::deliverResources);
+    if (!m_receiving)
+        m_resourceTimer.start();
 }
 
-void TetheringManager::deliverResources()
+void TetheringManager::deliverResource()
 {
-    while (!m_arrivedResources.isEmpty()) {
-        const ArrivedResource arrived = m_arrivedResources.takeFirst();
-        bool taken = false;
-        for (TetheringAppProfile *profile : std::as_const(m_profiles)) {
-            if (profile->enabled() && profile->identifier() == arrived.profileIdentifier) {
-                taken = profile->deliver(arrived.resource);
-                break;
-            }
+    if (m_receiving || m_arrivedResources.isEmpty())
+        return;
+    // From a zero-time timer of its own, not from inside the delivery of posted events, where a
+    // handler's wait held up the show's frames.
+    m_receiving = true;
+    const ArrivedResource arrived = m_arrivedResources.takeFirst();
+    bool taken = false;
+    for (TetheringAppProfile *profile : std::as_const(m_profiles)) {
+        if (profile->enabled() && profile->identifier() == arrived.profileIdentifier) {
+            taken = profile->deliver(arrived.resource);
+            break;
         }
-        onNetworkThread([engine = m_engine, token = arrived.token, taken] {
-            engine->answerResource(token, taken, taken ? QString() : QStringLiteral("the receiver could not use it"));
-        });
     }
+    onNetworkThread([engine = m_engine, token = arrived.token, taken] {
+        engine->answerResource(token, taken, taken ? QString() : QStringLiteral("the receiver could not use it"));
+    });
     m_receiving = false;
+    // A handler's wait holds the user's input: the event loop turns, with the input that came
+    // meanwhile let through, before the next handler waits. A zero-time timer runs once the events
+    // before it have been handled.
+    if (!m_arrivedResources.isEmpty())
+        m_resourceTimer.start();
 }
 
 void TetheringManager::announceShutdown()

@@ -3,7 +3,8 @@
 // Its sockets live on a network thread of its own (NetworkEngine); this object lives on the UI
 // thread and hands its handlers finished, checked events in order. While a BusyWait runs, the
 // events that change the lists are held back and delivered, in order, once it has returned;
-// received resources are delivered at once.
+// received resources are delivered also during a wait, one at a time, with a turn of the event
+// loop between two.
 #pragma once
 
 #include "platform/tethering/adapters.h"
@@ -18,6 +19,7 @@
 #include <QHash>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -96,6 +98,8 @@ public:
 
     // Requests sent that have not been answered, or whose answer waits to be delivered.
     int requestsInFlight() const { return int(m_requests.size() + m_heldEvents.size()); }
+    // Received resources that wait for their handler.
+    int resourcesWaiting() const { return int(m_arrivedResources.size()); }
 
     // For the profiles of this manager.
     void registerProfile(TetheringAppProfile *profile);
@@ -162,8 +166,11 @@ private:
         Resource resource;
     };
     QList<ArrivedResource> m_arrivedResources;
-    void deliverResources();
+    void deliverResource();
     bool m_receiving = false;
+    // Delivers the next received resource once the events waiting before it, the user's input
+    // among them, have been handled.
+    QTimer m_resourceTimer;
 
     EndManagersDiscovery m_onEndManagersDiscovery;
     EndProfilesDiscovery m_onEndProfilesDiscovery;

@@ -16,6 +16,8 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTest>
@@ -511,6 +513,43 @@ private Q_SLOTS:
         QCOMPARE(raisedMessage([] { SetSend1->SendPictBtnClick(nullptr); }), QString());
         QVERIFY(!SetSend1->isVisible());
         QCOMPARE(peer.waitForLine(QStringLiteral("RESOURCE ")).split(QLatin1Char(' ')).value(3), QStringLiteral("8x6"));
+    }
+
+    void aClickBetweenTwoReceivedPicturesIsTaken()
+    {
+        // A window open while the pictures come, whose clicks each picture's decode holds off.
+        QPushButton button(QStringLiteral("Click"));
+        button.resize(80, 30);
+        button.show();
+        int clicks = 0;
+        connect(&button, &QPushButton::clicked, this, [&] { ++clicks; });
+        const auto click = [&button] {
+            const QPointF centre = QRectF(button.rect()).center();
+            for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+                QCoreApplication::postEvent(&button, new QMouseEvent(type, centre, button.mapToGlobal(centre),
+                                                                     Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+        };
+        // The first picture's handler starts once all three are here; as it returns, the user clicks.
+        int handled = 0;
+        show().TetheringAppProfile1.setOnResourceReceived([&](const platform::tethering::Resource &resource) {
+            if (handled == 0)
+                testsupport::waitUntil([] { return show().TethMangr1.resourcesWaiting() == 2; });
+            show().TetheringAppProfile1ResourceReceived(nullptr, resource);
+            if (++handled == 1)
+                click();
+        });
+
+        PeerProcess peer;
+        QVERIFY(peer.start(m_port));
+        testsupport::Sandbox sandbox;
+        const QString file = sandbox.filePath(QStringLiteral("small.png"));
+        QVERIFY(filled(0xFF00AA00, 3, 2).save(file));
+        peer.command(QStringLiteral("sendmany 3 Picture ") + file);
+        // MANY <acknowledged> ...
+        QCOMPARE(peer.waitForLine(QStringLiteral("MANY ")).split(QLatin1Char(' ')).value(1), QStringLiteral("3"));
+        QCOMPARE(handled, 3);
+        QCOMPARE(clicks, 1);
+        QCOMPARE(colourOf(show().LightMaterialSource1), QRgb(0xFF00AA00));
     }
 
     void aHostUnderAnotherCopysIdentifierTakesNoPeerFromUs_data()

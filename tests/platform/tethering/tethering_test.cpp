@@ -28,6 +28,7 @@
 using platform::tethering::InfoList;
 using platform::tethering::ManagerInfo;
 using platform::tethering::MessageKind;
+using platform::tethering::NetworkEngine;
 using platform::tethering::ProfileInfo;
 using platform::tethering::Resource;
 using platform::tethering::TetheringAppProfile;
@@ -553,6 +554,76 @@ private Q_SLOTS:
         QCOMPARE(m_received.size(), 1);
     }
 
+    void picturesWaitingForTheHandlerAreBoundedPerAddress_data()
+    {
+        // Pictures of no bytes, one sent from 127.0.0.N for each N, and two more from 127.0.0.2
+        // that never come whole (lacking -1: none), whose frames leave room in the address's
+        // bytes for a picture of no bytes (lacking 0) or lack bytes for it; then one more
+        // picture of no bytes from 127.0.0.2, taken or answered "busy".
+        QTest::addColumn<QList<int>>("heldFrom");
+        QTest::addColumn<int>("lacking");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("3 waiting from one address: a 4th is taken") << QList<int>{2, 2, 2} << -1 << true;
+        QTest::newRow("4 waiting from one address: a 5th is busy") << QList<int>{2, 2, 2, 2} << -1 << false;
+        QTest::newRow("4 waiting from another address: one more is taken") << QList<int>{3, 3, 3, 3} << -1 << true;
+        // A picture of no bytes counts its whole frame.
+        QTest::newRow("frames that leave room for one of no bytes: taken") << QList<int>() << 0 << true;
+        QTest::newRow("frames that leave a byte too little: busy") << QList<int>() << 1 << false;
+    }
+    void picturesWaitingForTheHandlerAreBoundedPerAddress()
+    {
+        QFETCH(QList<int>, heldFrom);
+        QFETCH(int, lacking);
+        QFETCH(bool, taken);
+        // The transfer that never comes whole is not dropped while the test runs.
+        restart(testsupport::scaledTimeout(20000), testsupport::scaledTimeout(60000));
+        for (const int n : {2, 3}) {
+            const QString host = QStringLiteral("host-%1").arg(n);
+            QVERIFY(ask(HostileHost::pairRequest(host), HostileHost::loopback(n)));
+            QVERIFY(use(host, HostileHost::loopback(n)));
+        }
+        // From here until the last answer our event loop does not run, so no picture reaches the
+        // handler: each one sent waits for it.
+        for (const int n : std::as_const(heldFrom)) {
+            // Sent whole, without waiting for the answer, as a host that streams does.
+            const std::unique_ptr<QTcpSocket> socket = connectedFromWithoutEvents(HostileHost::loopback(n));
+            socket->write(noBytes(QStringLiteral("host-%1").arg(n)));
+            QVERIFY(writtenWithoutEvents(*socket));
+            socket->disconnectFromHost();
+        }
+        std::vector<std::unique_ptr<QTcpSocket>> transfers;
+        if (lacking >= 0) {
+            // The largest payload, and one that fills the address's bytes up to the last picture.
+            const QString host = QStringLiteral("host-2");
+            const qint64 head = resourceWithoutItsPayload(host, m_profile->identifier(), 0).size();
+            const qint64 rest =
+                NetworkEngine::kLargestFrame - noBytes(host).size() - 2 * head - WireMessage::kStreamLimit;
+            for (const qint64 size : {WireMessage::kStreamLimit, rest + lacking}) {
+                transfers.push_back(connectedFromWithoutEvents(HostileHost::loopback(2)));
+                transfers.back()->write(resourceWithoutItsPayload(host, m_profile->identifier(), quint32(size)));
+                QVERIFY(writtenWithoutEvents(*transfers.back()));
+            }
+        }
+        const std::unique_ptr<QTcpSocket> last = connectedFromWithoutEvents(HostileHost::loopback(2));
+        last->write(noBytes(QStringLiteral("host-2")));
+        QVERIFY(writtenWithoutEvents(*last));
+        // "Busy" comes at once from the network thread; a picture taken is answered by its handler.
+        if (!taken)
+            QVERIFY(last->waitForReadyRead(testsupport::scaledTimeout(5000)));
+        platform::tethering::WireReader answer({MessageKind::Ack});
+        QVERIFY(testsupport::waitUntil([&] {
+            answer.append(last->readAll());
+            return answer.state() != platform::tethering::WireReader::State::Reading;
+        }));
+        const WireMessage ack = answer.take();
+        QCOMPARE(ack.flag("ok"), taken);
+        QCOMPARE(ack.text("error"), taken ? QString() : QStringLiteral("busy receiving other pictures"));
+        // The pictures that waited all reach the handler.
+        const qsizetype expected = heldFrom.size() + (taken ? 1 : 0);
+        QVERIFY(testsupport::waitUntil([&] { return m_received.size() >= expected; }));
+        QCOMPARE(m_received.size(), expected);
+    }
+
     void pairingsAreBoundedAtTheirEdges_data()
     {
         // Steps: "pair ID N" asks for a pairing from 127.0.0.N, "use ID N" asks for our profiles.
@@ -716,6 +787,36 @@ private:
         socket->connectToHost(QHostAddress::LocalHost, m_manager->tcpPort());
         socket->waitForConnected(testsupport::scaledTimeout(5000));
         return socket;
+    }
+
+    // A connection to our manager from `from`, opened without running our event loop.
+    std::unique_ptr<QTcpSocket> connectedFromWithoutEvents(const QHostAddress &from)
+    {
+        auto socket = std::make_unique<QTcpSocket>();
+        socket->bind(from);
+        socket->connectToHost(QHostAddress::LocalHost, m_manager->tcpPort());
+        socket->waitForConnected(testsupport::scaledTimeout(5000));
+        return socket;
+    }
+
+    // Whether all that was written to `socket` went out, waited for without our event loop.
+    static bool writtenWithoutEvents(QTcpSocket &socket)
+    {
+        while (socket.bytesToWrite() > 0)
+            if (!socket.waitForBytesWritten(testsupport::scaledTimeout(5000)))
+                return false;
+        return socket.state() == QAbstractSocket::ConnectedState;
+    }
+
+    // A whole picture of no bytes from the manager `manager` to our profile.
+    QByteArray noBytes(const QString &manager) const
+    {
+        return WireMessage(MessageKind::Resource)
+            .setText("manager", manager)
+            .setText("profile", m_profile->identifier())
+            .setText("hint", QStringLiteral("Picture"))
+            .setPayload({})
+            .encode();
     }
 
     // Has the peer send us a picture as a copy does (discovery, pairing, Connect, send); its report.

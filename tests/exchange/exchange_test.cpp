@@ -604,6 +604,28 @@ private Q_SLOTS:
         QCOMPARE(received.value(4), QString::number(0xFF456789u, 16));
     }
 
+    void aCopyUnderAnotherCopysIdentifierIsListedBesideIt()
+    {
+        PeerProcess peer;
+        QVERIFY(peer.start(m_port));
+        // Another host answers our discovery under the peer's identifier, from 127.0.0.2.
+        PeerProcess impostor;
+        QVERIFY(impostor.start(m_port, {QStringLiteral("--rogue"), QStringLiteral("as:") + peer.managerIdentifier()}));
+        SetSend1->FindNetBtnClick(nullptr);
+        QVERIFY(testsupport::waitUntil([] { return SetSend1->CMBUSERS->count() == 2; }));
+        const int entry = SetSend1->CMBUSERS->findText(QStringLiteral("GlintwaveApp1:77"));
+        QVERIFY(entry >= 0);
+        QCOMPARE(SetSend1->peerProfile(entry).address, QHostAddress(QHostAddress::LocalHost));
+        SetSend1->CMBUSERS->setCurrentIndex(entry);
+
+        show().LightMaterialSource1.setTexture(filled(0xFF13579B, 4, 7));
+        OpenDialog dialog;
+        platform::core::ModalShow::install(&dialog);
+        Control1->SendBtnClick(nullptr);
+        QCOMPARE(raisedMessage([] { SetSend1->SendPictBtnClick(nullptr); }), QString());
+        QCOMPARE(peer.waitForLine(QStringLiteral("RESOURCE ")).split(QLatin1Char(' ')).value(3), QStringLiteral("4x7"));
+    }
+
 private:
     quint16 m_port = 0;
     RecordingMessageBox m_messages;

@@ -45,8 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     WireReader reader(kEveryKind, WireMessage::kControlLimit * 4);
     bool gateAsked = false;
     qint64 allowed = -1;
-    reader.setGate([&](const WireMessage &fields, qint64 payloadSize) {
-        check(!gateAsked && fields.kind() == MessageKind::Resource && payloadSize >= 0);
+    reader.setGate([&](const WireMessage &fields, qint64 payloadSize, qint64 frameSize) {
+        check(!gateAsked && fields.kind() == MessageKind::Resource && payloadSize >= 0 &&
+              frameSize > WireMessage::kHeaderSize + payloadSize);
         gateAsked = true;
         allowed = payloadSize;
         return gateAccepts ? QString() : QStringLiteral("refused");
@@ -59,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         check(kEveryKind.contains(message.kind()));
         check(!message.hasPayload() || (gateAsked && gateAccepts && message.payload().size() == allowed));
         WireReader again(kEveryKind, WireMessage::kControlLimit * 4);
-        again.setGate([](const WireMessage &, qint64) { return QString(); });
+        again.setGate([](const WireMessage &, qint64, qint64) { return QString(); });
         check(again.append(message.encode()) == WireReader::State::Done);
         const WireMessage copy = again.take();
         check(copy.kind() == message.kind() && copy.payload() == message.payload() &&

@@ -49,8 +49,10 @@ void DiscoverySession::readAnswers()
         if (info.identifier.isEmpty() || !message->hasText("text") || info.port == 0 ||
             info.identifier == m_ownIdentifier || m_found.size() >= kMaxFound)
             continue;
-        const bool known = std::any_of(m_found.cbegin(), m_found.cend(),
-                                       [&](const ManagerInfo &found) { return found.identifier == info.identifier; });
+        // The same identifier from another address is another manager, found beside it.
+        const bool known = std::any_of(m_found.cbegin(), m_found.cend(), [&](const ManagerInfo &found) {
+            return isManager(found, info.identifier, info.address);
+        });
         if (!known)
             m_found.append(info);
     }

@@ -63,19 +63,10 @@ bool ManagerState::hasLocalProfile(const QString &identifier) const
                        [&](const LocalProfile &profile) { return profile.identifier == identifier; });
 }
 
-namespace {
-
-bool sameAddress(const QHostAddress &one, const QHostAddress &other)
-{
-    return one.isEqual(other, QHostAddress::ConvertV4MappedToIPv4);
-}
-
-} // namespace
-
-qsizetype ManagerState::indexOf(const QString &identifier) const
+qsizetype ManagerState::indexOf(const QString &identifier, const QHostAddress &address) const
 {
     for (qsizetype i = 0; i < m_pairings.size(); ++i)
-        if (m_pairings.at(i).manager.identifier == identifier)
+        if (isManager(m_pairings.at(i).manager, identifier, address))
             return i;
     return -1;
 }
@@ -89,24 +80,17 @@ QList<ManagerInfo> ManagerState::pairings() const
     return managers;
 }
 
-std::optional<ManagerInfo> ManagerState::pairing(const QString &identifier) const
-{
-    QMutexLocker locker(&m_lock);
-    const qsizetype index = indexOf(identifier);
-    return index < 0 ? std::nullopt : std::optional<ManagerInfo>(m_pairings.at(index).manager);
-}
-
 bool ManagerState::isPairedFrom(const QString &identifier, const QHostAddress &address) const
 {
-    const std::optional<ManagerInfo> paired = pairing(identifier);
-    return paired && sameAddress(paired->address, address);
+    QMutexLocker locker(&m_lock);
+    return indexOf(identifier, address) >= 0;
 }
 
 bool ManagerState::usePairing(const QString &identifier, const QHostAddress &address)
 {
     QMutexLocker locker(&m_lock);
-    const qsizetype index = indexOf(identifier);
-    if (index < 0 || !sameAddress(m_pairings.at(index).manager.address, address))
+    const qsizetype index = indexOf(identifier, address);
+    if (index < 0)
         return false;
     m_pairings[index].used = true;
     return true;
@@ -116,11 +100,12 @@ bool ManagerState::isPeerAddress(const QHostAddress &address) const
 {
     QMutexLocker locker(&m_lock);
     return std::any_of(m_pairings.cbegin(), m_pairings.cend(), [&](const Pairing &pairing) {
-        return pairing.used && sameAddress(pairing.manager.address, address);
+        return pairing.used && sameHost(pairing.manager.address, address);
     });
 }
 
-template <typename Among> bool ManagerState::makeRoom(int limit, Among among, PairedBy by, QStringList &forgotten)
+template <typename Among>
+bool ManagerState::makeRoom(int limit, Among among, PairedBy by, QList<ManagerInfo> &forgotten)
 {
     if (std::count_if(m_pairings.cbegin(), m_pairings.cend(), among) < limit)
         return true;
@@ -130,7 +115,7 @@ template <typename Among> bool ManagerState::makeRoom(int limit, Among among, Pa
         gone = std::find_if(m_pairings.begin(), m_pairings.end(), among);
     if (gone == m_pairings.end())
         return false;
-    forgotten.append(gone->manager.identifier);
+    forgotten.append(gone->manager);
     m_pairings.erase(gone);
     return true;
 }
@@ -139,22 +124,14 @@ ManagerState::PairResult ManagerState::pair(const ManagerInfo &manager, PairedBy
 {
     QMutexLocker locker(&m_lock);
     const bool ours = by == PairedBy::Us;
-    if (const qsizetype index = indexOf(manager.identifier); index >= 0) {
+    if (const qsizetype index = indexOf(manager.identifier, manager.address); index >= 0) {
         Pairing &known = m_pairings[index];
-        if (sameAddress(known.manager.address, manager.address)) {
-            known.manager = manager;
-            known.used = known.used || ours;
-            return {true, {}};
-        }
-        if (known.used && !ours)
-            return {};
-        // Moved: it pairs again from its new address, with that address's room.
-        m_pairings.removeAt(index);
+        known.manager = manager;
+        known.used = known.used || ours;
+        return {true, {}};
     }
     PairResult result;
-    const auto atAddress = [&](const Pairing &pairing) {
-        return sameAddress(pairing.manager.address, manager.address);
-    };
+    const auto atAddress = [&](const Pairing &pairing) { return sameHost(pairing.manager.address, manager.address); };
     const auto anywhere = [](const Pairing &) { return true; };
     // Room at the address first: what it forgets there also makes room in all.
     if (!makeRoom(kMaxPairingsPerAddress, atAddress, by, result.forgotten) ||
@@ -165,10 +142,14 @@ ManagerState::PairResult ManagerState::pair(const ManagerInfo &manager, PairedBy
     return result;
 }
 
-bool ManagerState::unpair(const QString &identifier)
+bool ManagerState::unpair(const QString &identifier, const QHostAddress &address)
 {
     QMutexLocker locker(&m_lock);
-    return m_pairings.removeIf([&](const Pairing &pairing) { return pairing.manager.identifier == identifier; }) > 0;
+    const qsizetype index = indexOf(identifier, address);
+    if (index < 0)
+        return false;
+    m_pairings.removeAt(index);
+    return true;
 }
 
 void ManagerState::clearPairings()

@@ -8,8 +8,6 @@
 #include <QList>
 #include <QMutex>
 #include <QString>
-#include <QStringList>
-#include <optional>
 
 namespace platform::tethering {
 
@@ -17,19 +15,21 @@ class ManagerState
 {
 public:
     // Pairings kept at once, in all and with one address. Pairing asks no password, so any host
-    // can pair under any number of identities: to make room, the oldest pairing that was never
-    // used goes first, and a used one only for a pairing that we make ourselves.
+    // can pair under any number of identities, the other copies' among them: a pairing is an
+    // identifier at an address, and the same identifier at another address is another pairing.
+    // To make room, the oldest pairing that was never used goes first, and a used one only for a
+    // pairing that we make ourselves.
     static constexpr int kMaxPairings = 32;
     static constexpr int kMaxPairingsPerAddress = 4;
 
     // Who asked for a pairing: a remote manager, or this one (the user's Connect).
     enum class PairedBy { Remote, Us };
 
-    // What pair() did: whether the pairing is held, and the identifiers forgotten to make room.
+    // What pair() did: whether the pairing is held, and the pairings forgotten to make room.
     struct PairResult
     {
         bool held = false;
-        QStringList forgotten;
+        QList<ManagerInfo> forgotten;
     };
 
     struct LocalProfile
@@ -53,17 +53,16 @@ public:
     bool hasLocalProfile(const QString &identifier) const;
 
     QList<ManagerInfo> pairings() const;
-    std::optional<ManagerInfo> pairing(const QString &identifier) const;
-    // Whether `identifier` is paired and speaks from the address it paired from.
+    // Whether `identifier` is paired from `address`.
     bool isPairedFrom(const QString &identifier, const QHostAddress &address) const;
     // Whether `identifier` is paired from `address`; if so, its pairing counts as used from now on.
     bool usePairing(const QString &identifier, const QHostAddress &address);
     // Whether a pairing with `address` has been used, or was made by us: a peer, not a stranger.
     bool isPeerAddress(const QHostAddress &address) const;
-    // Adds the pairing, or refreshes it in place. A used pairing is not moved to another address
-    // by a remote manager: that is someone else speaking under the peer's identifier.
+    // Adds the pairing of the manager's identifier at its address, or refreshes it in place. The
+    // same identifier's pairings at other addresses stay as they are.
     PairResult pair(const ManagerInfo &manager, PairedBy by);
-    bool unpair(const QString &identifier);
+    bool unpair(const QString &identifier, const QHostAddress &address);
     void clearPairings();
 
 private:
@@ -75,10 +74,10 @@ private:
 
     template <typename T> T read(const T &field) const;
     template <typename T> void write(T &field, T value);
-    qsizetype indexOf(const QString &identifier) const;
+    qsizetype indexOf(const QString &identifier, const QHostAddress &address) const;
     // Forgets one pairing among those `among` selects when they are `limit` already; false when
     // none may go for a pairing made `by`.
-    template <typename Among> bool makeRoom(int limit, Among among, PairedBy by, QStringList &forgotten);
+    template <typename Among> bool makeRoom(int limit, Among among, PairedBy by, QList<ManagerInfo> &forgotten);
 
     const QString m_identifier;
     mutable QMutex m_lock;

@@ -108,12 +108,12 @@ PeerConnection *NetworkEngine::accept(QTcpSocket *socket)
     auto incoming = std::make_shared<Incoming>();
     const QHostAddress from(socket->peerAddress().toIPv4Address());
     // Who sends a payload, and to whom, is known before the payload's first byte is taken in.
-    WireReader::Gate gate = [this, incoming, from](const WireMessage &fields, qint64 size) -> QString {
+    WireReader::Gate gate = [this, incoming, from](const WireMessage &fields, qint64, qint64 frameSize) -> QString {
         if (fields.kind() != MessageKind::Resource || !m_state->isPairedFrom(fields.text("manager"), from))
             return QStringLiteral("not paired");
         if (!m_state->hasLocalProfile(fields.text("profile")))
             return QStringLiteral("no such profile");
-        std::optional<SharedLimit::Claim> claim = m_payloads.take(from, !m_state->isPeerAddress(from), size);
+        std::optional<SharedLimit::Claim> claim = m_payloads.take(from, !m_state->isPeerAddress(from), frameSize);
         if (!claim)
             return QStringLiteral("busy receiving other pictures");
         incoming->payload = *claim;
@@ -166,9 +166,10 @@ void NetworkEngine::answer(PeerConnection *connection, const std::shared_ptr<Inc
                                : ackMessage(false, QStringLiteral("no such profile")));
         return;
     case MessageKind::Shutdown:
-        m_state->unpair(sender);
+        // Only the manager at this address goes; the same identifier elsewhere is another one.
+        m_state->unpair(sender, from);
         connection->answer(ackMessage(true));
-        post([listener = m_listener, sender] { listener->remoteShutdown(sender); });
+        post([listener = m_listener, gone = ManagerInfo{sender, {}, from, 0}] { listener->remoteShutdown(gone); });
         return;
     case MessageKind::Resource: {
         if (!request.hasPayload() || !request.hasText("hint")) {

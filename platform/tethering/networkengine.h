@@ -26,10 +26,17 @@ class NetworkEngine : public QObject
 {
     Q_OBJECT
 public:
-    // Payloads held at once, received or waiting for their handler: 128 MiB in all, as much as
-    // one payload may be from one address, and as much from strangers together.
-    static constexpr SharedLimit::Bounds kPayloadBounds{2 * WireMessage::kStreamLimit, WireMessage::kStreamLimit,
-                                                        WireMessage::kStreamLimit};
+    // A resource's whole frame at its largest: 64 MiB of payload and its description.
+    static constexpr qint64 kLargestFrame = WireMessage::kHeaderSize + WireMessage::kResourceLimit;
+    // Received resources that one address may have held at once, coming in or waiting for their
+    // handler: as many as its connections, which a sender that waits for its answers never passes.
+    // A sender that hangs up after each frame frees its connection, not its place here.
+    static constexpr int kMaxResourcesPerAddress = 4;
+    // Resources held at once, coming in or waiting for their handler, each counted by its whole
+    // frame, so that a picture of no bytes takes room too: two of the largest frames in all, one
+    // from one address and one from strangers together.
+    static constexpr SharedLimit::Bounds kPayloadBounds{2 * kLargestFrame, kLargestFrame, kLargestFrame,
+                                                        kMaxResourcesPerAddress};
 
     // What the engine reports; every call runs on the UI thread, through the UI context.
     class Listener
@@ -40,8 +47,8 @@ public:
         virtual void requestFinished(quint64 id, const RequestResult &result) = 0;
         // The UI side answers with answerResource(token, ...).
         virtual void resourceArrived(quint64 token, const QString &profile, const Resource &resource) = 0;
-        virtual void remoteShutdown(const QString &managerIdentifier) = 0;
-        virtual void pairingsForgotten(const QStringList &managerIdentifiers) = 0;
+        virtual void remoteShutdown(const ManagerInfo &manager) = 0;
+        virtual void pairingsForgotten(const QList<ManagerInfo> &managers) = 0;
     };
 
     struct Settings

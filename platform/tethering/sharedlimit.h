@@ -21,6 +21,8 @@ public:
         qint64 total;
         qint64 perAddress;
         qint64 strangers;
+        // Claims that one address may hold at once, whatever their amounts; 0 bounds them not.
+        int claimsPerAddress = 0;
     };
 
     // What one request or connection holds; give it back with release().
@@ -29,6 +31,7 @@ public:
         QString address;
         bool stranger = true;
         qint64 amount = 0;
+        bool held = false;
     };
 
     explicit SharedLimit(Bounds bounds) : m_bounds(bounds) {}
@@ -44,6 +47,7 @@ private:
     qint64 m_inUse = 0;
     qint64 m_strangersInUse = 0;
     QHash<QString, qint64> m_byAddress;
+    QHash<QString, int> m_claimsByAddress;
 };
 
 } // namespace platform::tethering

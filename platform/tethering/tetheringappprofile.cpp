@@ -36,11 +36,12 @@ void TetheringAppProfile::setEnabled(bool enabled)
 bool TetheringAppProfile::connect(const ProfileInfo &remote)
 {
     m_manager->checkReachable(remote.address);
-    if (isConnected(remote.identifier))
+    if (isConnected(remote))
         return true;
-    if (const auto unanswered = m_unanswered.constFind(remote.identifier);
-        unanswered != m_unanswered.cend() && !unanswered->until.hasExpired())
-        throw core::PlatformError(unanswered->reason);
+    m_unanswered.removeIf([](const Unanswered &unanswered) { return unanswered.until.hasExpired(); });
+    for (const Unanswered &unanswered : std::as_const(m_unanswered))
+        if (isSameProfile(unanswered.profile, remote))
+            throw core::PlatformError(unanswered.reason);
 
     WireMessage request(MessageKind::Connect);
     request.setText("manager", m_manager->identifier()).setText("profile", remote.identifier);
@@ -49,25 +50,30 @@ bool TetheringAppProfile::connect(const ProfileInfo &remote)
     if (!result.answer) {
         const QString reason = QStringLiteral("Can't connect to profile %1: %2").arg(remote.identifier, result.error);
         if (result.timedOut)
-            m_unanswered.insert(remote.identifier, {QDeadlineTimer(kUnansweredRetryMs), reason});
+            m_unanswered.append({remote, QDeadlineTimer(kUnansweredRetryMs), reason});
         throw core::PlatformError(reason);
     }
     if (result.answer->kind() != MessageKind::Ack || !result.answer->flag("ok"))
         throw core::PlatformError(QStringLiteral("Profile %1 refused the connection: %2")
                                       .arg(remote.identifier, result.answer->text("error")));
-    m_unanswered.remove(remote.identifier);
-    m_connected.insert(remote.identifier, remote.managerIdentifier);
+    m_connected.append(remote);
     return true;
+}
+
+bool TetheringAppProfile::isConnected(const ProfileInfo &remote) const
+{
+    return std::any_of(m_connected.cbegin(), m_connected.cend(),
+                       [&](const ProfileInfo &connected) { return isSameProfile(connected, remote); });
 }
 
 bool TetheringAppProfile::sendStream(const ProfileInfo &remote, const QString &description, const QByteArray &stream)
 {
     const auto &known = m_manager->remoteProfiles();
     const bool found = std::any_of(known.begin(), known.end(),
-                                   [&](const ProfileInfo &profile) { return profile.identifier == remote.identifier; });
+                                   [&](const ProfileInfo &profile) { return isSameProfile(profile, remote); });
     if (!found)
         throw core::PlatformError(QStringLiteral("Can't find profile %1").arg(remote.identifier));
-    if (!isConnected(remote.identifier))
+    if (!isConnected(remote))
         throw core::PlatformError(QStringLiteral("Profile %1 is not connected").arg(remote.identifier));
     if (stream.size() > WireMessage::kStreamLimit)
         throw core::PlatformError(QStringLiteral("The stream is larger than %1 bytes").arg(WireMessage::kStreamLimit));
@@ -98,9 +104,9 @@ bool TetheringAppProfile::deliver(const Resource &resource)
     return callHandler(m_onResourceReceived, resource);
 }
 
-void TetheringAppProfile::forgetManager(const QString &managerIdentifier)
+void TetheringAppProfile::forgetManager(const ManagerInfo &manager)
 {
-    m_connected.removeIf([&](const auto &entry) { return entry.value() == managerIdentifier; });
+    m_connected.removeIf([&](const ProfileInfo &connected) { return isHeldBy(connected, manager); });
 }
 
 void TetheringAppProfile::forgetAllConnections()

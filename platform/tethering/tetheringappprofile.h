@@ -8,7 +8,7 @@
 #include "platform/tethering/resource.h"
 
 #include <QDeadlineTimer>
-#include <QHash>
+#include <QList>
 #include <QString>
 #include <functional>
 
@@ -41,7 +41,8 @@ public:
     // Returns at once for a profile we are connected to; otherwise waits for the peer's answer.
     // Raises PlatformError when the peer refuses, cannot be reached or does not answer in time.
     bool connect(const ProfileInfo &remote);
-    bool isConnected(const QString &profileIdentifier) const { return m_connected.contains(profileIdentifier); }
+    // Whether we are connected to that profile: its identifier at its address.
+    bool isConnected(const ProfileInfo &remote) const;
     // Waits until the peer has taken the whole stream. Raises PlatformError for a profile we do
     // not know or are not connected to; a transfer that fails or is refused returns false, and
     // lastSendError() says why.
@@ -51,12 +52,13 @@ public:
     void setOnResourceReceived(ResourceReceived handler) { m_onResourceReceived = std::move(handler); }
     // The manager hands over what a paired remote profile sent us; false when the handler failed.
     bool deliver(const Resource &resource);
-    void forgetManager(const QString &managerIdentifier);
+    void forgetManager(const ManagerInfo &manager);
     void forgetAllConnections();
 
 private:
     struct Unanswered
     {
+        ProfileInfo profile;
         QDeadlineTimer until;
         QString reason;
     };
@@ -65,9 +67,10 @@ private:
     QString m_identifier;
     QString m_text;
     bool m_enabled = false;
-    // Connected remote profiles, with the manager that holds each.
-    QHash<QString, QString> m_connected;
-    QHash<QString, Unanswered> m_unanswered;
+    // Connected remote profiles, each with the manager that holds it. Kept by identifier and
+    // address, as the same identifiers may come from another host.
+    QList<ProfileInfo> m_connected;
+    QList<Unanswered> m_unanswered;
     QString m_lastSendError;
     ResourceReceived m_onResourceReceived;
 };

@@ -34,6 +34,9 @@ TetheringManager::TetheringManager()
     m_engine->moveToThread(m_thread);
     connect(m_thread, &QThread::finished, m_engine, &QObject::deleteLater);
     connect(core::BusyWait::notifier(), &core::BusyWait::idle, this, &TetheringManager::deliverEvents);
+    m_resourceTimer.setSingleShot(true);
+    m_resourceTimer.setInterval(0);
+    connect(&m_resourceTimer, &QTimer::timeout, this, &TetheringManager::deliverResource);
     m_thread->start();
 }
 
@@ -123,16 +126,15 @@ void TetheringManager::pairManager(const ManagerInfo &remote)
 
 void TetheringManager::unPairManager(const ManagerInfo &remote)
 {
-    m_state.unpair(remote.identifier);
-    forgetLocally(remote.identifier);
+    m_state.unpair(remote.identifier, remote.address);
+    forgetLocally(remote);
 }
 
-void TetheringManager::forgetLocally(const QString &managerIdentifier)
+void TetheringManager::forgetLocally(const ManagerInfo &manager)
 {
-    m_remoteProfiles.items().removeIf(
-        [&](const ProfileInfo &profile) { return profile.managerIdentifier == managerIdentifier; });
+    m_remoteProfiles.items().removeIf([&](const ProfileInfo &profile) { return isHeldBy(profile, manager); });
     for (TetheringAppProfile *profile : std::as_const(m_profiles))
-        profile->forgetManager(managerIdentifier);
+        profile->forgetManager(manager);
 }
 
 void TetheringManager::registerProfile(TetheringAppProfile *profile)
@@ -246,7 +248,7 @@ void TetheringManager::sendPair(const ManagerInfo &remote, const QString &passwo
              } else if (status == QLatin1String("ok")) {
                  // The user's Connect chose this peer: it ranks with the pairings in use.
                  const ManagerState::PairResult paired = m_state.pair(remote, ManagerState::PairedBy::Us);
-                 for (const QString &manager : paired.forgotten)
+                 for (const ManagerInfo &manager : paired.forgotten)
                      forgetLocally(manager);
                  discoverProfiles(remote);
              }
@@ -261,7 +263,7 @@ void TetheringManager::discoverProfiles(const ManagerInfo &remote)
          [this, remote](const RequestResult &result) {
              const std::optional<WireMessage> &reply = result.answer;
              if (m_enabled && reply && reply->kind() == MessageKind::ProfilesReply &&
-                 reply->text("manager") == remote.identifier && isPaired(remote.identifier))
+                 reply->text("manager") == remote.identifier && isPaired(remote.identifier, remote.address))
                  takeProfiles(remote, *reply);
          });
 }
@@ -269,7 +271,7 @@ void TetheringManager::discoverProfiles(const ManagerInfo &remote)
 void TetheringManager::takeProfiles(const ManagerInfo &remote, const WireMessage &reply)
 {
     auto &all = m_remoteProfiles.items();
-    all.removeIf([&](const ProfileInfo &profile) { return profile.managerIdentifier == remote.identifier; });
+    all.removeIf([&](const ProfileInfo &profile) { return isHeldBy(profile, remote); });
     for (const ProfileEntry &entry : reply.profiles()) {
         if (all.size() >= kMaxRemoteProfiles)
             break;
@@ -279,18 +281,18 @@ void TetheringManager::takeProfiles(const ManagerInfo &remote, const WireMessage
     callHandler(m_onEndProfilesDiscovery, m_remoteProfiles);
 }
 
-void TetheringManager::remoteShutdown(const QString &managerIdentifier)
+void TetheringManager::remoteShutdown(const ManagerInfo &manager)
 {
-    postEvent([this, managerIdentifier] {
-        forgetLocally(managerIdentifier);
-        callHandler(m_onRemoteManagerShutdown, managerIdentifier);
+    postEvent([this, manager] {
+        forgetLocally(manager);
+        callHandler(m_onRemoteManagerShutdown, manager.identifier);
     });
 }
 
-void TetheringManager::pairingsForgotten(const QStringList &managerIdentifiers)
+void TetheringManager::pairingsForgotten(const QList<ManagerInfo> &managers)
 {
-    postEvent([this, managerIdentifiers] {
-        for (const QString &manager : managerIdentifiers)
+    postEvent([this, managers] {
+        for (const ManagerInfo &manager : managers)
             forgetLocally(manager);
     });
 }
@@ -301,30 +303,34 @@ void TetheringManager::resourceArrived(quint64 token, const QString &profileIden
     // ours at the same time.
     m_arrivedResources.append({token, profileIdentifier, resource});
     // One resource handler at a time: one that waits would otherwise run the next inside its wait.
-    // Run from a timer of its own, not from inside the delivery of posted events, where a handler's
-    // wait held up the show's frames.
-    if (m_receiving)
-        return;
-    m_receiving = true;
-    QTimer::singleShot(0, this, &TetheringManager::deliverResources);
+    if (!m_receiving)
+        m_resourceTimer.start();
 }
 
-void TetheringManager::deliverResources()
+void TetheringManager::deliverResource()
 {
-    while (!m_arrivedResources.isEmpty()) {
-        const ArrivedResource arrived = m_arrivedResources.takeFirst();
-        bool taken = false;
-        for (TetheringAppProfile *profile : std::as_const(m_profiles)) {
-            if (profile->enabled() && profile->identifier() == arrived.profileIdentifier) {
-                taken = profile->deliver(arrived.resource);
-                break;
-            }
+    if (m_receiving || m_arrivedResources.isEmpty())
+        return;
+    // From a zero-time timer of its own, not from inside the delivery of posted events, where a
+    // handler's wait held up the show's frames.
+    m_receiving = true;
+    const ArrivedResource arrived = m_arrivedResources.takeFirst();
+    bool taken = false;
+    for (TetheringAppProfile *profile : std::as_const(m_profiles)) {
+        if (profile->enabled() && profile->identifier() == arrived.profileIdentifier) {
+            taken = profile->deliver(arrived.resource);
+            break;
         }
-        onNetworkThread([engine = m_engine, token = arrived.token, taken] {
-            engine->answerResource(token, taken, taken ? QString() : QStringLiteral("the receiver could not use it"));
-        });
     }
+    onNetworkThread([engine = m_engine, token = arrived.token, taken] {
+        engine->answerResource(token, taken, taken ? QString() : QStringLiteral("the receiver could not use it"));
+    });
     m_receiving = false;
+    // A handler's wait holds the user's input: the event loop turns, with the input that came
+    // meanwhile let through, before the next handler waits. A zero-time timer runs once the events
+    // before it have been handled.
+    if (!m_arrivedResources.isEmpty())
+        m_resourceTimer.start();
 }
 
 void TetheringManager::announceShutdown()

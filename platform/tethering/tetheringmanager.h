@@ -3,7 +3,8 @@
 // Its sockets live on a network thread of its own (NetworkEngine); this object lives on the UI
 // thread and hands its handlers finished, checked events in order. While a BusyWait runs, the
 // events that change the lists are held back and delivered, in order, once it has returned;
-// received resources are delivered at once.
+// received resources are delivered also during a wait, one at a time, with a turn of the event
+// loop between two.
 #pragma once
 
 #include "platform/tethering/adapters.h"
@@ -18,6 +19,7 @@
 #include <QHash>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -81,7 +83,10 @@ public:
     const InfoList<ProfileInfo> &remoteProfiles() const { return m_remoteProfiles; }
     // Managers we paired with and managers that paired with us.
     InfoList<ManagerInfo> pairedManagers() const { return InfoList<ManagerInfo>(m_state.pairings()); }
-    bool isPaired(const QString &managerIdentifier) const { return m_state.pairing(managerIdentifier).has_value(); }
+    bool isPaired(const QString &managerIdentifier, const QHostAddress &address) const
+    {
+        return m_state.isPairedFrom(managerIdentifier, address);
+    }
 
     void setOnEndManagersDiscovery(EndManagersDiscovery handler) { m_onEndManagersDiscovery = std::move(handler); }
     void setOnEndProfilesDiscovery(EndProfilesDiscovery handler) { m_onEndProfilesDiscovery = std::move(handler); }
@@ -93,6 +98,8 @@ public:
 
     // Requests sent that have not been answered, or whose answer waits to be delivered.
     int requestsInFlight() const { return int(m_requests.size() + m_heldEvents.size()); }
+    // Received resources that wait for their handler.
+    int resourcesWaiting() const { return int(m_arrivedResources.size()); }
 
     // For the profiles of this manager.
     void registerProfile(TetheringAppProfile *profile);
@@ -110,8 +117,8 @@ private:
     void managersFound(const QList<ManagerInfo> &managers) override;
     void requestFinished(quint64 id, const RequestResult &result) override;
     void resourceArrived(quint64 token, const QString &profile, const Resource &resource) override;
-    void remoteShutdown(const QString &managerIdentifier) override;
-    void pairingsForgotten(const QStringList &managerIdentifiers) override;
+    void remoteShutdown(const ManagerInfo &manager) override;
+    void pairingsForgotten(const QList<ManagerInfo> &managers) override;
 
     // Runs `event` now, or once no BusyWait runs, after the events held before it.
     void postEvent(std::function<void()> event);
@@ -124,7 +131,8 @@ private:
     void sendPair(const ManagerInfo &remote, const QString &password, bool askedForPassword);
     void discoverProfiles(const ManagerInfo &remote);
     void takeProfiles(const ManagerInfo &remote, const WireMessage &reply);
-    void forgetLocally(const QString &managerIdentifier);
+    // Forgets the profiles and connections of the manager under its identifier at its address.
+    void forgetLocally(const ManagerInfo &manager);
     void announceShutdown();
 
     ManagerState m_state;
@@ -158,8 +166,11 @@ private:
         Resource resource;
     };
     QList<ArrivedResource> m_arrivedResources;
-    void deliverResources();
+    void deliverResource();
     bool m_receiving = false;
+    // Delivers the next received resource once the events waiting before it, the user's input
+    // among them, have been handled.
+    QTimer m_resourceTimer;
 
     EndManagersDiscovery m_onEndManagersDiscovery;
     EndProfilesDiscovery m_onEndProfilesDiscovery;

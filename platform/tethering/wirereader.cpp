@@ -295,7 +295,7 @@ bool WireReader::readEntry()
         if (head.major != kBytes || head.value > quint64(WireMessage::kStreamLimit) || head.value > quint64(bodyLeft))
             return fail(QStringLiteral("a payload of the wrong size"));
         if (m_gate) {
-            const QString refusal = m_gate(m_message, qint64(head.value));
+            const QString refusal = m_gate(m_message, qint64(head.value), WireMessage::kHeaderSize + m_bodyLength);
             if (!refusal.isEmpty()) {
                 m_refusedByGate = true;
                 return fail(refusal);

@@ -16,9 +16,10 @@ namespace platform::tethering {
 class WireReader
 {
 public:
-    // Asked once, when a payload of `size` bytes is about to follow the fields read so far;
-    // an empty answer accepts it, any other text refuses it with that reason.
-    using Gate = std::function<QString(const WireMessage &fields, qint64 size)>;
+    // Asked once, when a payload of `size` bytes is about to follow the fields read so far, in a
+    // frame of `frameSize` bytes with its header; an empty answer accepts it, any other text
+    // refuses it with that reason.
+    using Gate = std::function<QString(const WireMessage &fields, qint64 size, qint64 frameSize)>;
 
     enum class State { Reading, Done, Failed };
 

@@ -16,6 +16,8 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTest>
@@ -126,7 +128,7 @@ private Q_SLOTS:
         QCOMPARE(SetSend1->CMBUSERS->itemText(0), QStringLiteral("GlintwaveApp1:77"));
         QCOMPARE(SetSend1->CMBUSERS->currentIndex(), 0);
         QVERIFY(SetSend1->SendPictBtn->isEnabled());
-        QVERIFY(show().TetheringAppProfile1.isConnected(SetSend1->peerProfile(0).identifier));
+        QVERIFY(show().TetheringAppProfile1.isConnected(SetSend1->peerProfile(0)));
     }
 
     void peerFilter_data()
@@ -490,7 +492,7 @@ private Q_SLOTS:
         QVERIFY(peer.start(m_port));
         SetSend1->FindNetBtnClick(nullptr);
         QVERIFY(testsupport::waitUntil([] { return SetSend1->CMBUSERS->count() == 1; }));
-        QVERIFY(show().TetheringAppProfile1.isConnected(SetSend1->peerProfile(0).identifier));
+        QVERIFY(show().TetheringAppProfile1.isConnected(SetSend1->peerProfile(0)));
 
         // Another host on the peer's network, with addresses of its own: it pairs with the peer
         // under 40 made-up identities, then holds connections to it from four of its addresses,
@@ -511,6 +513,117 @@ private Q_SLOTS:
         QCOMPARE(raisedMessage([] { SetSend1->SendPictBtnClick(nullptr); }), QString());
         QVERIFY(!SetSend1->isVisible());
         QCOMPARE(peer.waitForLine(QStringLiteral("RESOURCE ")).split(QLatin1Char(' ')).value(3), QStringLiteral("8x6"));
+    }
+
+    void aClickBetweenTwoReceivedPicturesIsTaken()
+    {
+        // A window open while the pictures come, whose clicks each picture's decode holds off.
+        QPushButton button(QStringLiteral("Click"));
+        button.resize(80, 30);
+        button.show();
+        int clicks = 0;
+        connect(&button, &QPushButton::clicked, this, [&] { ++clicks; });
+        const auto click = [&button] {
+            const QPointF centre = QRectF(button.rect()).center();
+            for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+                QCoreApplication::postEvent(&button, new QMouseEvent(type, centre, button.mapToGlobal(centre),
+                                                                     Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+        };
+        // The first picture's handler starts once all three are here; as it returns, the user clicks.
+        int handled = 0;
+        show().TetheringAppProfile1.setOnResourceReceived([&](const platform::tethering::Resource &resource) {
+            if (handled == 0)
+                testsupport::waitUntil([] { return show().TethMangr1.resourcesWaiting() == 2; });
+            show().TetheringAppProfile1ResourceReceived(nullptr, resource);
+            if (++handled == 1)
+                click();
+        });
+
+        PeerProcess peer;
+        QVERIFY(peer.start(m_port));
+        testsupport::Sandbox sandbox;
+        const QString file = sandbox.filePath(QStringLiteral("small.png"));
+        QVERIFY(filled(0xFF00AA00, 3, 2).save(file));
+        peer.command(QStringLiteral("sendmany 3 Picture ") + file);
+        // MANY <acknowledged> ...
+        QCOMPARE(peer.waitForLine(QStringLiteral("MANY ")).split(QLatin1Char(' ')).value(1), QStringLiteral("3"));
+        QCOMPARE(handled, 3);
+        QCOMPARE(clicks, 1);
+        QCOMPARE(colourOf(show().LightMaterialSource1), QRgb(0xFF00AA00));
+    }
+
+    void aHostUnderAnotherCopysIdentifierTakesNoPeerFromUs_data()
+    {
+        QTest::addColumn<bool>("underOurs");
+        QTest::newRow("it paired with the peer under our identifier first") << true;
+        QTest::newRow("it paired with us under the peer's identifier and shut that down") << false;
+    }
+    void aHostUnderAnotherCopysIdentifierTakesNoPeerFromUs()
+    {
+        QFETCH(bool, underOurs);
+        using platform::tethering::MessageKind;
+        using platform::tethering::WireMessage;
+        PeerProcess peer;
+        QVERIFY(peer.start(m_port));
+        // Another host, at an address of its own, speaks under an identifier that it was told.
+        const QHostAddress host = HostileHost::loopback(2);
+        const auto fromHost = [&](quint16 port, const WireMessage &request) {
+            const std::optional<WireMessage> answer = HostileHost::request(port, request, host);
+            return answer ? *answer : platform::tethering::ackMessage(false);
+        };
+        const auto takeOver = [&](quint16 port, const QString &identifier) {
+            WireMessage use(MessageKind::ProfilesRequest);
+            use.setText("manager", identifier);
+            return fromHost(port, HostileHost::pairRequest(identifier)).text("status") == QLatin1String("ok") &&
+                   fromHost(port, use).kind() == MessageKind::ProfilesReply;
+        };
+        if (underOurs)
+            QVERIFY(takeOver(peer.tcpPort(), show().TethMangr1.identifier()));
+
+        SetSend1->FindNetBtnClick(nullptr);
+        QVERIFY(testsupport::waitUntil([] { return SetSend1->CMBUSERS->count() == 1; }));
+        if (!underOurs) {
+            const quint16 ourPort = show().TethMangr1.tcpPort();
+            QVERIFY(takeOver(ourPort, peer.managerIdentifier()));
+            SetSend1->CMBUSERS->setCurrentIndex(-1);
+            WireMessage shutdown(MessageKind::Shutdown);
+            shutdown.setText("manager", peer.managerIdentifier());
+            QVERIFY(fromHost(ourPort, shutdown).flag("ok"));
+            // The list is made again from what is left: the peer, selected again.
+            QVERIFY(testsupport::waitUntil([] { return SetSend1->CMBUSERS->currentIndex() == 0; }));
+            QCOMPARE(SetSend1->CMBUSERS->count(), 1);
+        }
+
+        show().LightMaterialSource1.setTexture(filled(0xFF456789, 5, 3));
+        OpenDialog dialog;
+        platform::core::ModalShow::install(&dialog);
+        Control1->SendBtnClick(nullptr);
+        QCOMPARE(raisedMessage([] { SetSend1->SendPictBtnClick(nullptr); }), QString());
+        const QStringList received = peer.waitForLine(QStringLiteral("RESOURCE ")).split(QLatin1Char(' '));
+        QCOMPARE(received.value(3), QStringLiteral("5x3"));
+        QCOMPARE(received.value(4), QString::number(0xFF456789u, 16));
+    }
+
+    void aCopyUnderAnotherCopysIdentifierIsListedBesideIt()
+    {
+        PeerProcess peer;
+        QVERIFY(peer.start(m_port));
+        // Another host answers our discovery under the peer's identifier, from 127.0.0.2.
+        PeerProcess impostor;
+        QVERIFY(impostor.start(m_port, {QStringLiteral("--rogue"), QStringLiteral("as:") + peer.managerIdentifier()}));
+        SetSend1->FindNetBtnClick(nullptr);
+        QVERIFY(testsupport::waitUntil([] { return SetSend1->CMBUSERS->count() == 2; }));
+        const int entry = SetSend1->CMBUSERS->findText(QStringLiteral("GlintwaveApp1:77"));
+        QVERIFY(entry >= 0);
+        QCOMPARE(SetSend1->peerProfile(entry).address, QHostAddress(QHostAddress::LocalHost));
+        SetSend1->CMBUSERS->setCurrentIndex(entry);
+
+        show().LightMaterialSource1.setTexture(filled(0xFF13579B, 4, 7));
+        OpenDialog dialog;
+        platform::core::ModalShow::install(&dialog);
+        Control1->SendBtnClick(nullptr);
+        QCOMPARE(raisedMessage([] { SetSend1->SendPictBtnClick(nullptr); }), QString());
+        QCOMPARE(peer.waitForLine(QStringLiteral("RESOURCE ")).split(QLatin1Char(' ')).value(3), QStringLiteral("4x7"));
     }
 
 private:

@@ -20,9 +20,15 @@ RoguePeer::RoguePeer(const QString &mode, quint16 discoveryPort)
 {
     if (mode.startsWith(QLatin1String("slow:")))
         m_delayMs = mode.mid(5).toInt();
+    QHostAddress address(QHostAddress::LocalHost);
+    if (mode.startsWith(QLatin1String("as:"))) {
+        m_identifier = mode.mid(3);
+        address = QHostAddress(QStringLiteral("127.0.0.2"));
+    }
     m_discovery.bind(QHostAddress::AnyIPv4, discoveryPort, QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint);
+    m_answers.bind(address, 0);
     connect(&m_discovery, &QUdpSocket::readyRead, this, &RoguePeer::answerDiscoveries);
-    m_server.listen(QHostAddress::LocalHost);
+    m_server.listen(address);
     connect(&m_server, &QTcpServer::newConnection, this, &RoguePeer::accept);
     // Ends with the test's end of input, like the test peer.
     connect(&m_stdin, &QSocketNotifier::activated, this, [] {
@@ -45,7 +51,7 @@ void RoguePeer::answerDiscoveries()
         announce.setText("manager", m_identifier)
             .setText("text", QStringLiteral("Glintwave"))
             .setPort("port", m_server.serverPort());
-        m_discovery.writeDatagram(announce.encode(), datagram.senderAddress(), quint16(datagram.senderPort()));
+        m_answers.writeDatagram(announce.encode(), datagram.senderAddress(), quint16(datagram.senderPort()));
     }
 }
 

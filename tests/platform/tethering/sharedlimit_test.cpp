@@ -1,5 +1,6 @@
 // How the memory for incoming payloads is shared between the hosts on the LAN: each bound taken
-// up to its last byte, and not a byte more.
+// up to its last byte, and not a byte more; one address's resources up to their number, and not
+// one more.
 #include "platform/tethering/networkengine.h"
 #include "platform/tethering/sharedlimit.h"
 
@@ -40,19 +41,29 @@ private Q_SLOTS:
         QTest::addColumn<bool>("taken");
         const bool peer = false;
         const bool stranger = true;
-        QTest::newRow("one address: 64 MiB") << QList<Ask>{{2, peer, 32 * kMiB}} << Ask{2, peer, 32 * kMiB} << true;
+        // Each bound is one or two of the largest frames: 64 MiB of payload and its description.
+        const qint64 largest = NetworkEngine::kLargestFrame;
+        const qint64 half = largest / 2;
+        QTest::newRow("one address: the largest frame")
+            << QList<Ask>{{2, peer, half}} << Ask{2, peer, largest - half} << true;
         QTest::newRow("one address: a byte more")
-            << QList<Ask>{{2, peer, 32 * kMiB}} << Ask{2, peer, 32 * kMiB + 1} << false;
-        QTest::newRow("strangers together: 64 MiB")
-            << QList<Ask>{{2, stranger, 32 * kMiB}} << Ask{3, stranger, 32 * kMiB} << true;
+            << QList<Ask>{{2, peer, half}} << Ask{2, peer, largest - half + 1} << false;
+        QTest::newRow("strangers together: the largest frame")
+            << QList<Ask>{{2, stranger, half}} << Ask{3, stranger, largest - half} << true;
         QTest::newRow("strangers together: a byte more")
-            << QList<Ask>{{2, stranger, 32 * kMiB}} << Ask{3, stranger, 32 * kMiB + 1} << false;
+            << QList<Ask>{{2, stranger, half}} << Ask{3, stranger, largest - half + 1} << false;
         QTest::newRow("a peer beside strangers that hold their share")
-            << QList<Ask>{{2, stranger, 64 * kMiB}} << Ask{3, peer, 64 * kMiB} << true;
-        QTest::newRow("in all: 128 MiB") << QList<Ask>{{2, peer, 64 * kMiB}, {3, peer, 32 * kMiB}}
-                                         << Ask{4, peer, 32 * kMiB} << true;
+            << QList<Ask>{{2, stranger, largest}} << Ask{3, peer, largest} << true;
+        QTest::newRow("in all: two of the largest frames")
+            << QList<Ask>{{2, peer, largest}, {3, peer, half}} << Ask{4, peer, largest - half} << true;
         QTest::newRow("in all: a byte more")
-            << QList<Ask>{{2, peer, 64 * kMiB}, {3, peer, 32 * kMiB}} << Ask{4, peer, 32 * kMiB + 1} << false;
+            << QList<Ask>{{2, peer, largest}, {3, peer, half}} << Ask{4, peer, largest - half + 1} << false;
+        const QList<Ask> threeSmall{{2, peer, 100}, {2, peer, 100}, {2, peer, 100}};
+        QTest::newRow("one address: 4 resources") << threeSmall << Ask{2, peer, 100} << true;
+        QTest::newRow("one address: a 5th resource")
+            << threeSmall + QList<Ask>{{2, peer, 100}} << Ask{2, peer, 100} << false;
+        QTest::newRow("a 5th resource from another address")
+            << threeSmall + QList<Ask>{{2, peer, 100}} << Ask{3, peer, 100} << true;
     }
     void payloadsAreSharedAtTheirEdges()
     {

@@ -28,6 +28,7 @@
 using platform::tethering::InfoList;
 using platform::tethering::ManagerInfo;
 using platform::tethering::MessageKind;
+using platform::tethering::NetworkEngine;
 using platform::tethering::ProfileInfo;
 using platform::tethering::Resource;
 using platform::tethering::TetheringAppProfile;
@@ -553,12 +554,83 @@ private Q_SLOTS:
         QCOMPARE(m_received.size(), 1);
     }
 
+    void picturesWaitingForTheHandlerAreBoundedPerAddress_data()
+    {
+        // Pictures of no bytes, one sent from 127.0.0.N for each N, and two more from 127.0.0.2
+        // that never come whole (lacking -1: none), whose frames leave room in the address's
+        // bytes for a picture of no bytes (lacking 0) or lack bytes for it; then one more
+        // picture of no bytes from 127.0.0.2, taken or answered "busy".
+        QTest::addColumn<QList<int>>("heldFrom");
+        QTest::addColumn<int>("lacking");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("3 waiting from one address: a 4th is taken") << QList<int>{2, 2, 2} << -1 << true;
+        QTest::newRow("4 waiting from one address: a 5th is busy") << QList<int>{2, 2, 2, 2} << -1 << false;
+        QTest::newRow("4 waiting from another address: one more is taken") << QList<int>{3, 3, 3, 3} << -1 << true;
+        // A picture of no bytes counts its whole frame.
+        QTest::newRow("frames that leave room for one of no bytes: taken") << QList<int>() << 0 << true;
+        QTest::newRow("frames that leave a byte too little: busy") << QList<int>() << 1 << false;
+    }
+    void picturesWaitingForTheHandlerAreBoundedPerAddress()
+    {
+        QFETCH(QList<int>, heldFrom);
+        QFETCH(int, lacking);
+        QFETCH(bool, taken);
+        // The transfer that never comes whole is not dropped while the test runs.
+        restart(testsupport::scaledTimeout(20000), testsupport::scaledTimeout(60000));
+        for (const int n : {2, 3}) {
+            const QString host = QStringLiteral("host-%1").arg(n);
+            QVERIFY(ask(HostileHost::pairRequest(host), HostileHost::loopback(n)));
+            QVERIFY(use(host, HostileHost::loopback(n)));
+        }
+        // From here until the last answer our event loop does not run, so no picture reaches the
+        // handler: each one sent waits for it.
+        for (const int n : std::as_const(heldFrom)) {
+            // Sent whole, without waiting for the answer, as a host that streams does.
+            const std::unique_ptr<QTcpSocket> socket = connectedFromWithoutEvents(HostileHost::loopback(n));
+            socket->write(noBytes(QStringLiteral("host-%1").arg(n)));
+            QVERIFY(writtenWithoutEvents(*socket));
+            socket->disconnectFromHost();
+        }
+        std::vector<std::unique_ptr<QTcpSocket>> transfers;
+        if (lacking >= 0) {
+            // The largest payload, and one that fills the address's bytes up to the last picture.
+            const QString host = QStringLiteral("host-2");
+            const qint64 head = resourceWithoutItsPayload(host, m_profile->identifier(), 0).size();
+            const qint64 rest =
+                NetworkEngine::kLargestFrame - noBytes(host).size() - 2 * head - WireMessage::kStreamLimit;
+            for (const qint64 size : {WireMessage::kStreamLimit, rest + lacking}) {
+                transfers.push_back(connectedFromWithoutEvents(HostileHost::loopback(2)));
+                transfers.back()->write(resourceWithoutItsPayload(host, m_profile->identifier(), quint32(size)));
+                QVERIFY(writtenWithoutEvents(*transfers.back()));
+            }
+        }
+        const std::unique_ptr<QTcpSocket> last = connectedFromWithoutEvents(HostileHost::loopback(2));
+        last->write(noBytes(QStringLiteral("host-2")));
+        QVERIFY(writtenWithoutEvents(*last));
+        // "Busy" comes at once from the network thread; a picture taken is answered by its handler.
+        if (!taken)
+            QVERIFY(last->waitForReadyRead(testsupport::scaledTimeout(5000)));
+        platform::tethering::WireReader answer({MessageKind::Ack});
+        QVERIFY(testsupport::waitUntil([&] {
+            answer.append(last->readAll());
+            return answer.state() != platform::tethering::WireReader::State::Reading;
+        }));
+        const WireMessage ack = answer.take();
+        QCOMPARE(ack.flag("ok"), taken);
+        QCOMPARE(ack.text("error"), taken ? QString() : QStringLiteral("busy receiving other pictures"));
+        // The pictures that waited all reach the handler.
+        const qsizetype expected = heldFrom.size() + (taken ? 1 : 0);
+        QVERIFY(testsupport::waitUntil([&] { return m_received.size() >= expected; }));
+        QCOMPARE(m_received.size(), expected);
+    }
+
     void pairingsAreBoundedAtTheirEdges_data()
     {
         // Steps: "pair ID N" asks for a pairing from 127.0.0.N, "use ID N" asks for our profiles.
         QTest::addColumn<QStringList>("steps");
         QTest::addColumn<QString>("lastStatus");
         QTest::addColumn<int>("held");
+        // "ID" is paired from some address, "ID N" from 127.0.0.N.
         QTest::addColumn<QStringList>("kept");
         QTest::addColumn<QStringList>("gone");
         const auto strangers = [](int count, int addresses) {
@@ -590,12 +662,15 @@ private Q_SLOTS:
         QTest::newRow("only used pairings: a stranger is refused")
             << allUsed + QStringList{QStringLiteral("pair late 10")} << QStringLiteral("refused") << 32
             << QStringList{QStringLiteral("peer-0")} << QStringList{QStringLiteral("late")};
-        QTest::newRow("a used pairing is not taken over from another address")
-            << usedPeer + QStringList{QStringLiteral("pair peer 3"), QStringLiteral("use peer 2")}
-            << QStringLiteral("refused") << 1 << QStringList{QStringLiteral("peer")} << QStringList();
-        QTest::newRow("an unused pairing moves with its identifier")
-            << QStringList{QStringLiteral("pair peer 2"), QStringLiteral("pair peer 3"), QStringLiteral("use peer 3")}
-            << QStringLiteral("ok") << 1 << QStringList{QStringLiteral("peer")} << QStringList();
+        const QStringList bothPeers{QStringLiteral("peer 2"), QStringLiteral("peer 3")};
+        QTest::newRow("a used pairing stays beside its identifier's pairing from another address")
+            << usedPeer + QStringList{QStringLiteral("pair peer 3"), QStringLiteral("use peer 3"),
+                                      QStringLiteral("use peer 2")}
+            << QStringLiteral("ok") << 2 << bothPeers << QStringList();
+        QTest::newRow("an unused pairing stays beside its identifier's pairing from another address")
+            << QStringList{QStringLiteral("pair peer 2"), QStringLiteral("pair peer 3"), QStringLiteral("use peer 3"),
+                           QStringLiteral("use peer 2")}
+            << QStringLiteral("ok") << 2 << bothPeers << QStringList();
     }
     void pairingsAreBoundedAtTheirEdges()
     {
@@ -619,9 +694,42 @@ private Q_SLOTS:
         QCOMPARE(status, lastStatus);
         QCOMPARE(m_manager->pairedManagers().count(), held);
         for (const QString &identifier : std::as_const(kept))
-            QVERIFY2(m_manager->isPaired(identifier), qPrintable(identifier));
+            QVERIFY2(isPaired(identifier), qPrintable(identifier));
         for (const QString &identifier : std::as_const(gone))
-            QVERIFY2(!m_manager->isPaired(identifier), qPrintable(identifier));
+            QVERIFY2(!isPaired(identifier), qPrintable(identifier));
+    }
+
+    void aHostUnderThePeersIdentifierLocksItNotOut()
+    {
+        PeerProcess peer;
+        QVERIFY(peer.start(m_port));
+        // Every copy tells its identifier to whoever asks. Another host pairs under the peer's,
+        // from an address of its own, before the peer does, and uses that pairing.
+        const QString identifier = peer.managerIdentifier();
+        const QHostAddress host = HostileHost::loopback(2);
+        const std::optional<WireMessage> paired = ask(HostileHost::pairRequest(identifier), host);
+        QVERIFY(paired);
+        QCOMPARE(paired->text("status"), QStringLiteral("ok"));
+        QVERIFY(use(identifier, host));
+
+        QCOMPARE(peerSendsUsAPicture(peer).left(6), QStringLiteral("SENT 1"));
+        QCOMPARE(m_received.size(), 1);
+        QVERIFY(m_manager->isPaired(identifier, QHostAddress::LocalHost));
+        QVERIFY(m_manager->isPaired(identifier, host));
+
+        // The host's shutdown under that identifier ends its own pairing, not the peer's.
+        WireMessage shutdown(MessageKind::Shutdown);
+        shutdown.setText("manager", identifier);
+        const std::optional<WireMessage> ended = ask(shutdown, host);
+        QVERIFY(ended && ended->flag("ok"));
+        QVERIFY(!m_manager->isPaired(identifier, host));
+        QVERIFY(!use(identifier, host));
+        QVERIFY(m_manager->isPaired(identifier, QHostAddress::LocalHost));
+        testsupport::Sandbox sandbox;
+        peer.command(QStringLiteral("resend Picture ") +
+                     testfiles::writePng(sandbox.filePath(QStringLiteral("p.png")), 0xFF0000FF, QSize(2, 2)));
+        QCOMPARE(peer.waitForLine(QStringLiteral("SENT ")).left(6), QStringLiteral("SENT 1"));
+        QCOMPARE(m_received.size(), 2);
     }
 
     void aShutdownCountsOnlyFromWhereTheManagerPaired()
@@ -635,16 +743,27 @@ private Q_SLOTS:
 
         const std::optional<WireMessage> elsewhere = ask(shutdown, HostileHost::loopback(3));
         QVERIFY(elsewhere && !elsewhere->flag("ok"));
-        QVERIFY(m_manager->isPaired(QStringLiteral("remote")));
+        QVERIFY(m_manager->isPaired(QStringLiteral("remote"), pairedFrom));
 
         const std::optional<WireMessage> fromThere = ask(shutdown, pairedFrom);
         QVERIFY(fromThere && fromThere->flag("ok"));
         QVERIFY(testsupport::waitUntil([&] { return !shutdowns.isEmpty(); }));
         QCOMPARE(shutdowns, QStringList{QStringLiteral("remote")});
-        QVERIFY(!m_manager->isPaired(QStringLiteral("remote")));
+        QVERIFY(!m_manager->isPaired(QStringLiteral("remote"), pairedFrom));
     }
 
 private:
+    // Whether "ID" is paired from any address, or "ID N" from 127.0.0.N.
+    bool isPaired(const QString &entry) const
+    {
+        const QStringList words = entry.split(QLatin1Char(' '));
+        if (words.size() == 2)
+            return m_manager->isPaired(words.at(0), HostileHost::loopback(words.at(1).toInt()));
+        const InfoList<ManagerInfo> paired = m_manager->pairedManagers();
+        return std::any_of(paired.begin(), paired.end(),
+                           [&](const ManagerInfo &manager) { return manager.identifier == entry; });
+    }
+
     // One request as a hostile host sends it, from `from`; its answer.
     std::optional<WireMessage> ask(const WireMessage &request, const QHostAddress &from = QHostAddress::LocalHost)
     {
@@ -668,6 +787,36 @@ private:
         socket->connectToHost(QHostAddress::LocalHost, m_manager->tcpPort());
         socket->waitForConnected(testsupport::scaledTimeout(5000));
         return socket;
+    }
+
+    // A connection to our manager from `from`, opened without running our event loop.
+    std::unique_ptr<QTcpSocket> connectedFromWithoutEvents(const QHostAddress &from)
+    {
+        auto socket = std::make_unique<QTcpSocket>();
+        socket->bind(from);
+        socket->connectToHost(QHostAddress::LocalHost, m_manager->tcpPort());
+        socket->waitForConnected(testsupport::scaledTimeout(5000));
+        return socket;
+    }
+
+    // Whether all that was written to `socket` went out, waited for without our event loop.
+    static bool writtenWithoutEvents(QTcpSocket &socket)
+    {
+        while (socket.bytesToWrite() > 0)
+            if (!socket.waitForBytesWritten(testsupport::scaledTimeout(5000)))
+                return false;
+        return socket.state() == QAbstractSocket::ConnectedState;
+    }
+
+    // A whole picture of no bytes from the manager `manager` to our profile.
+    QByteArray noBytes(const QString &manager) const
+    {
+        return WireMessage(MessageKind::Resource)
+            .setText("manager", manager)
+            .setText("profile", m_profile->identifier())
+            .setText("hint", QStringLiteral("Picture"))
+            .setPayload({})
+            .encode();
     }
 
     // Has the peer send us a picture as a copy does (discovery, pairing, Connect, send); its report.

@@ -160,16 +160,19 @@ private Q_SLOTS:
         const QByteArray bytes = resource.encode();
         QString askedFor;
         qint64 askedSize = -1;
+        qint64 askedFrame = -1;
         WireReader reader(kRequests);
-        reader.setGate([&](const WireMessage &fields, qint64 size) {
+        reader.setGate([&](const WireMessage &fields, qint64 size, qint64 frameSize) {
             askedFor = fields.text("manager");
             askedSize = size;
+            askedFrame = frameSize;
             return QStringLiteral("not paired");
         });
         // Only the fields in front of the payload are read before the gate says no.
         QCOMPARE(reader.append(bytes.left(200)), WireReader::State::Failed);
         QCOMPARE(askedFor, QStringLiteral("stranger"));
         QCOMPARE(askedSize, qint64(2 * 1024 * 1024));
+        QCOMPARE(askedFrame, qint64(bytes.size()));
         QVERIFY(reader.refusedByGate());
         QCOMPARE(reader.error(), QStringLiteral("not paired"));
     }
@@ -254,7 +257,7 @@ private Q_SLOTS:
         QFETCH(int, failsWithin);
         WireReader reader(kRequests);
         bool gateAsked = false;
-        reader.setGate([&](const WireMessage &, qint64) {
+        reader.setGate([&](const WireMessage &, qint64, qint64) {
             gateAsked = true;
             return QString();
         });

@@ -205,7 +205,8 @@ QImage PictureDecoder::read(QIODevice &device, const QString &source, int maxSid
     // those pictures are read whole and shrunk here.
     if (stored.isValid() && (stored.width() > maxSide || stored.height() > maxSide) &&
         reader.supportsOption(QImageIOHandler::ScaledSize))
-        reader.setScaledSize(stored.scaled(maxSide, maxSide, Qt::KeepAspectRatio));
+        // A long, thin picture keeps at least one pixel across: a side of 0 is no size to read.
+        reader.setScaledSize(stored.scaled(maxSide, maxSide, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
     const QImage picture = reader.read();
     if (picture.isNull())
         throw cannotLoad(source, reader.errorString());

@@ -77,6 +77,11 @@ private Q_SLOTS:
         // Bytes after the end marker are no part of the picture (cameras append such data).
         QTest::addRow("JPEG with bytes after its end") << jpeg + QByteArray(100, '\xFF') + "tail" << QSize(64, 48);
         QTest::addRow("larger than a texture, scaled down") << encoded({4100, 1025}) << QSize(2048, 512);
+        // Scaled to a texture's side, the short side would round to no pixel at all.
+        QTest::addRow("3000 x 1 PNG keeps one row") << encoded({3000, 1}) << QSize(2048, 1);
+        QTest::addRow("1 x 3000 PNG keeps one column") << encoded({1, 3000}) << QSize(1, 2048);
+        // libjpeg's widest picture.
+        QTest::addRow("65500 x 31 JPEG keeps one row") << encoded({65500, 31}, "JPEG") << QSize(2048, 1);
         // Its screen is 65535 x 511 while its reader reports the frame's 8 x 511; 511 * 2048 / 65535
         // rounds down to 15.
         QTest::addRow("GIF larger than it says, scaled down")

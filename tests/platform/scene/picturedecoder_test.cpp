@@ -37,10 +37,12 @@ QString writeFile(const testsupport::Sandbox &sandbox, const QString &name, cons
     return path;
 }
 
-QByteArray encoded(const QSize &size, const char *format = "PNG")
+QByteArray encoded(const QSize &size, const char *format = "PNG", QImage::Format pixels = QImage::Format_RGB32)
 {
     QImage picture(size, QImage::Format_RGB32);
     picture.fill(Qt::darkCyan);
+    if (pixels != picture.format())
+        picture = picture.convertToFormat(pixels);
     QByteArray data;
     QBuffer buffer(&data);
     buffer.open(QIODevice::WriteOnly);
@@ -130,8 +132,21 @@ private Q_SLOTS:
         QCOMPARE(shrunk.pixel(0, 0), firstPixel);
     }
 
-    void aLargePictureDecodesWithoutQtsGlobalPool()
+    void largePicturesDecodeWithoutQtsGlobalPool_data()
     {
+        QTest::addColumn<QByteArray>("data");
+        const QSize size(4100, 1025);
+        QTest::addRow("8-bit RGB PNG") << encoded(size);
+        // Qt's readers scale these smoothly, over the global pool, when asked for a smaller size:
+        // a JPEG at a size that is no eighth of its own, PNG that is not 8-bit RGB.
+        QTest::addRow("JPEG") << encoded(size, "JPEG");
+        QTest::addRow("palette PNG") << encoded(size, "PNG", QImage::Format_Indexed8);
+        QTest::addRow("grey PNG") << encoded(size, "PNG", QImage::Format_Grayscale8);
+        QTest::addRow("16-bit PNG") << encoded(size, "PNG", QImage::Format_RGBX64);
+    }
+    void largePicturesDecodeWithoutQtsGlobalPool()
+    {
+        QFETCH(QByteArray, data);
         // Qt3D runs the jobs that every frame waits for on the global pool: a decode that put
         // its scaling there would stall the frames, and here, with the pool held, never end.
         QThreadPool &global = *QThreadPool::globalInstance();
@@ -139,7 +154,6 @@ private Q_SLOTS:
         global.setMaxThreadCount(1);
         QSemaphore open;
         global.start([&open] { open.acquire(); });
-        const QByteArray data = encoded({4100, 1025});
         auto decoded = std::async(std::launch::async,
                                   [&data] { return PictureDecoder::decode(data, QStringLiteral("memory")).size(); });
         const bool done =

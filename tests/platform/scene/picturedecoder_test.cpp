@@ -118,6 +118,12 @@ private Q_SLOTS:
         QImage grey(9, 3, QImage::Format_Grayscale8);
         grey.fill(90);
         QTest::addRow("grey is made RGB, same size") << grey << QSize(9, 3) << qRgb(90, 90, 90) << QImage::Format_RGB32;
+        QImage greyStripes(4, 2, QImage::Format_Grayscale8);
+        for (int x = 0; x < 4; ++x)
+            for (int y = 0; y < 2; ++y)
+                greyStripes.setPixel(x, y, x % 2 ? qRgb(200, 200, 200) : qRgb(100, 100, 100));
+        QTest::addRow("grey is made RGB as it shrinks")
+            << greyStripes << QSize(2, 1) << qRgb(150, 150, 150) << QImage::Format_RGB32;
         QTest::addRow("one pixel of a long row") << stripes << QSize(1, 1) << qRgb(100, 50, 50) << QImage::Format_RGB32;
     }
     void shrinkingAveragesWhatEachPixelCovers()

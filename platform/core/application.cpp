@@ -1,6 +1,7 @@
 #include "platform/core/application.h"
 
 #include "platform/core/errorreport.h"
+#include "platform/core/workerpool.h"
 
 #include <QDebug>
 
@@ -15,6 +16,9 @@ Application::Application(int &argc, char **argv) : QApplication(argc, argv)
 Application::~Application()
 {
     destroyForms();
+    // The picture pool outlives this object: no step of it may start, or hand its result over,
+    // while the object is torn down. The windows' own pools (downloads) went with them.
+    WorkerPool::pictures().close();
 }
 
 void Application::createForms()

@@ -18,7 +18,7 @@ class WorkerPool
 public:
     // `threads` run at once; at most `maxWaiting` more wait for one of them.
     WorkerPool(const QString &name, int threads, int maxWaiting);
-    // Waits for the steps that run; those still waiting are dropped.
+    // Closes the pool (below).
     ~WorkerPool();
     WorkerPool(const WorkerPool &) = delete;
     WorkerPool &operator=(const WorkerPool &) = delete;
@@ -28,8 +28,13 @@ public:
     static WorkerPool &pictures();
 
     // Queues `step`, which runs unless `wanted` is false by the time a thread takes it. Raises
-    // PlatformError when the queue is full.
+    // PlatformError when the queue is full or the pool is closed.
     void start(std::function<void()> step, std::shared_ptr<const std::atomic<bool>> wanted);
+
+    // Takes no more work, drops the steps that wait and blocks until those that run have ended.
+    // Called before the application object goes, so that no step starts during its teardown or
+    // hands a result to it as it is destroyed.
+    void close();
 
     int threads() const { return m_threads.maxThreadCount(); }
     // Steps queued that have not started (or been dropped) yet.

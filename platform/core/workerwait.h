@@ -27,8 +27,13 @@ template <typename Result> class PendingWork
 {
 public:
     bool done() const { return m_done; }
-    // Nobody waits for the result any more: a step that has not started is dropped.
-    void abandon() { *m_wanted = false; }
+    // Nobody wants the result any more: a step that has not started is dropped. A step that a
+    // handler waits for is kept, so that its wait ends with the result instead of at the bound.
+    void abandon()
+    {
+        if (m_waiters == 0)
+            *m_wanted = false;
+    }
     bool abandoned() const { return !*m_wanted; }
 
 private:
@@ -40,6 +45,7 @@ private:
     std::exception_ptr m_error;
     bool m_done = false;
     QPointer<BusyWait> m_wait;
+    int m_waiters = 0;
     std::shared_ptr<std::atomic<bool>> m_wanted = std::make_shared<std::atomic<bool>>(true);
 };
 
@@ -89,7 +95,9 @@ Result awaitWork(BusyWait &wait, const std::shared_ptr<PendingWork<Result>> &pen
 {
     if (!pending->m_done) {
         pending->m_wait = &wait;
+        ++pending->m_waiters;
         const bool ended = wait.wait(timeoutMs);
+        --pending->m_waiters;
         pending->m_wait = nullptr;
         if (!pending->m_done) {
             pending->abandon();

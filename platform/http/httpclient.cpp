@@ -137,7 +137,8 @@ HttpClient::~HttpClient()
     for (const std::weak_ptr<std::atomic<bool>> &download : std::as_const(m_downloads))
         if (const std::shared_ptr<std::atomic<bool>> cancelled = download.lock())
             *cancelled = true;
-    m_workers.waitForDone();
+    // Queued downloads are dropped; those that run end at their next progress call.
+    m_workers.close();
     auto *jar = static_cast<CookieJar *>(m_cookies);
     curl_share_cleanup(jar->share);
     delete jar;

@@ -7,6 +7,9 @@
 #include <QFile>
 #include <QImageReader>
 
+#include <algorithm>
+#include <cmath>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -148,6 +151,47 @@ bool jpegReachesItsEnd(ByteStream &in)
     }
 }
 
+// `stored` fitted into a square of `maxSide`, at least one pixel each way: a long, thin
+// picture keeps one pixel across.
+QSize fitted(const QSize &stored, int maxSide)
+{
+    if (stored.width() <= maxSide && stored.height() <= maxSide)
+        return stored;
+    return stored.scaled(maxSide, maxSide, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+}
+
+// The smallest size that libjpeg's own scaling by 1/2, 1/4 or 1/8 gives `stored` and that still
+// covers `target`; `stored` itself when none does. Qt's JPEG reader scales any other size
+// smoothly after the decode, over QThreadPool::globalInstance(). Qt 6.4 asks libjpeg for M/8 with
+// M = ceil(8 / the smaller ratio of the sides), so a size is taken only where that M is its own.
+QSize jpegDecodeSize(const QSize &stored, const QSize &target)
+{
+    for (const int eighths : {1, 2, 4}) {
+        const QSize size(int((qint64(stored.width()) * eighths + 7) / 8),
+                         int((qint64(stored.height()) * eighths + 7) / 8));
+        if (size.width() < target.width() || size.height() < target.height())
+            continue;
+        const double ratio = std::min(double(stored.width()) / size.width(), double(stored.height()) / size.height());
+        if (std::clamp(int(std::ceil(8 / ratio)), 1, 8) == eighths)
+            return size;
+    }
+    return stored;
+}
+
+// Whether Qt's PNG reader reaches a smaller size by itself, averaging rows as it reads them: only
+// for 8-bit RGB, RGB with alpha and grey with alpha that is not interlaced. It scales any other
+// PNG smoothly after the read, over QThreadPool::globalInstance(). `head` is the file's first 29
+// bytes: the signature and the header chunk.
+bool pngReaderScalesAsItReads(const QByteArray &head)
+{
+    if (head.size() < 29 || head.mid(12, 4) != "IHDR")
+        return false;
+    const int depth = uchar(head.at(24));
+    const int colourType = uchar(head.at(25));
+    const int interlace = uchar(head.at(28));
+    return depth == 8 && (colourType == 2 || colourType == 4 || colourType == 6) && interlace == 0;
+}
+
 } // namespace
 
 QImage PictureDecoder::decode(const QString &path, int maxSide)
@@ -183,7 +227,7 @@ QImage PictureDecoder::decode(const QByteArray &data, const QString &source, int
 
 QImage PictureDecoder::read(QIODevice &device, const QString &source, int maxSide)
 {
-    const QByteArray head = device.peek(PngSignature.size());
+    const QByteArray head = device.peek(29);
     if (head.startsWith(PngSignature)) {
         ByteStream in(device);
         if (!pngChunksFit(in))
@@ -200,20 +244,25 @@ QImage PictureDecoder::read(QIODevice &device, const QString &source, int maxSid
     reader.setAllocationLimit(MaxAllocationMiB);
     reader.setAutoTransform(true);
     const QSize stored = reader.size();
-    // Decoding at the target size lets JPEG skip most of the work and memory of a large photo.
-    // Readers that cannot do so would have Qt scale the picture over the global pool afterwards:
-    // those pictures are read whole and shrunk here.
-    if (stored.isValid() && (stored.width() > maxSide || stored.height() > maxSide) &&
-        reader.supportsOption(QImageIOHandler::ScaledSize))
-        reader.setScaledSize(stored.scaled(maxSide, maxSide, Qt::KeepAspectRatio));
+    // A reader is asked for a smaller size only where its own decoding gives that size: a JPEG at
+    // an eighth, a quarter or half its size, which skips most of the work and memory of a large
+    // photo, and a PNG that its reader scales as it reads. Any other size it would scale over
+    // Qt's global pool; the rest of the way is PictureShrinker's, on this thread.
+    if (stored.isValid()) {
+        const QSize target = fitted(stored, maxSide);
+        QSize decoded = stored;
+        if (reader.format() == "jpeg")
+            decoded = jpegDecodeSize(stored, target);
+        else if (reader.format() == "png" && pngReaderScalesAsItReads(head))
+            decoded = target;
+        if (decoded != stored)
+            reader.setScaledSize(decoded);
+    }
     const QImage picture = reader.read();
     if (picture.isNull())
         throw cannotLoad(source, reader.errorString());
     // A GIF's screen can be larger than the size its reader reports, so this looks at the result.
-    QSize size = picture.size();
-    if (size.width() > maxSide || size.height() > maxSide)
-        size = size.scaled(maxSide, maxSide, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
-    return PictureShrinker::shrink(picture, size);
+    return PictureShrinker::shrink(picture, fitted(picture.size(), maxSide));
 }
 
 } // namespace platform::scene

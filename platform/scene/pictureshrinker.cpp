@@ -51,43 +51,51 @@ QImage PictureShrinker::toRgb32(const QImage &picture)
 
 QImage PictureShrinker::shrink(const QImage &picture, const QSize &size)
 {
-    const QImage source = toRgb32(picture);
-    if (source.isNull() || size == source.size())
-        return source;
-    const int width = std::clamp(size.width(), 1, source.width());
-    const int height = std::clamp(size.height(), 1, source.height());
-    QImage shrunk(width, height, source.format());
+    if (picture.isNull() || size == picture.size())
+        return toRgb32(picture);
+    const QImage::Format format = picture.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+    const int width = std::clamp(size.width(), 1, picture.width());
+    const int height = std::clamp(size.height(), 1, picture.height());
+    QImage shrunk(width, height, format);
     if (shrunk.isNull())
         return shrunk;
 
-    const std::vector<Span> columns = spans(source.width(), width);
-    const std::vector<Span> rows = spans(source.height(), height);
-    // One sum of each channel for every new pixel of the row being made.
-    std::vector<std::uint64_t> sums(size_t(width) * 4);
+    const std::vector<Span> columns = spans(picture.width(), width);
+    const std::vector<Span> rows = spans(picture.height(), height);
+    // The rows that make one new row are summed column by column first, in one pass over each
+    // row; a row of another format is made 32-bit on its own as it is read.
+    std::vector<std::uint32_t> columnSums(size_t(picture.width()) * 4);
+    QImage converted;
     for (int y = 0; y < height; ++y) {
-        std::fill(sums.begin(), sums.end(), 0);
+        std::fill(columnSums.begin(), columnSums.end(), 0);
         const Span rowSpan = rows[size_t(y)];
         for (int sourceY = rowSpan.first; sourceY < rowSpan.end; ++sourceY) {
-            const auto *line = reinterpret_cast<const QRgb *>(source.constScanLine(sourceY));
-            for (int x = 0; x < width; ++x) {
-                std::uint64_t *sum = &sums[size_t(x) * 4];
-                const Span columnSpan = columns[size_t(x)];
-                for (int sourceX = columnSpan.first; sourceX < columnSpan.end; ++sourceX) {
-                    const QRgb pixel = line[sourceX];
-                    sum[0] += qAlpha(pixel);
-                    sum[1] += qRed(pixel);
-                    sum[2] += qGreen(pixel);
-                    sum[3] += qBlue(pixel);
-                }
+            const QRgb *line;
+            if (isRgb32(picture.format())) {
+                line = reinterpret_cast<const QRgb *>(picture.constScanLine(sourceY));
+            } else {
+                converted = picture.copy(0, sourceY, picture.width(), 1).convertToFormat(format);
+                line = reinterpret_cast<const QRgb *>(converted.constScanLine(0));
+            }
+            std::uint32_t *sum = columnSums.data();
+            for (int x = 0; x < picture.width(); ++x, sum += 4) {
+                const QRgb pixel = line[x];
+                sum[0] += qAlpha(pixel);
+                sum[1] += qRed(pixel);
+                sum[2] += qGreen(pixel);
+                sum[3] += qBlue(pixel);
             }
         }
         auto *out = reinterpret_cast<QRgb *>(shrunk.scanLine(y));
         for (int x = 0; x < width; ++x) {
             const Span columnSpan = columns[size_t(x)];
+            std::uint64_t total[4] = {0, 0, 0, 0};
+            for (int sourceX = columnSpan.first; sourceX < columnSpan.end; ++sourceX)
+                for (int channel = 0; channel < 4; ++channel)
+                    total[channel] += columnSums[size_t(sourceX) * 4 + size_t(channel)];
             const std::uint64_t area = std::uint64_t(columnSpan.end - columnSpan.first) * (rowSpan.end - rowSpan.first);
-            const std::uint64_t *sum = &sums[size_t(x) * 4];
-            const auto average = [area](std::uint64_t total) { return int((total + area / 2) / area); };
-            out[x] = qRgba(average(sum[1]), average(sum[2]), average(sum[3]), average(sum[0]));
+            const auto average = [area](std::uint64_t sum) { return int((sum + area / 2) / area); };
+            out[x] = qRgba(average(total[1]), average(total[2]), average(total[3]), average(total[0]));
         }
     }
     return shrunk;

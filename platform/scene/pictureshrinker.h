@@ -1,7 +1,7 @@
 // Shrinks a decoded picture to a smaller size by averaging the pixels that each new pixel covers,
-// on the calling thread alone. Qt's format conversions (and, in some versions, its smooth scaling)
-// split large pictures into pieces on QThreadPool::globalInstance(), where Qt3D runs the jobs that
-// every frame waits for; a picture decoded on a worker must not be shrunk that way.
+// on the calling thread alone. Qt 6.4's smooth scaling and its format conversions of large
+// pictures split them into pieces on QThreadPool::globalInstance(), where Qt3D runs the jobs that
+// every frame waits for; a picture decoded on a worker must not be shrunk or converted that way.
 #pragma once
 
 #include <QImage>

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
@@ -233,6 +234,24 @@ private Q_SLOTS:
         QVERIFY2(errors.startsWith(QStringLiteral("Glint Wave could not start: ")) && errors.contains(said),
                  qPrintable(errors));
         QVERIFY(program.readAllStandardOutput().isEmpty());
+    }
+
+    void quittingWhilePicturesDecodeStartsNoStepAfterTheApplication()
+    {
+        // A photo that takes a while to decode, so that decodes still wait when the program ends.
+        testsupport::Sandbox sandbox;
+        QImage photo(6000, 4000, QImage::Format_RGB32);
+        for (int y = 0; y < photo.height(); ++y)
+            QRandomGenerator::global()->fillRange(reinterpret_cast<quint32 *>(photo.scanLine(y)), photo.width());
+        const QString path = sandbox.filePath(QStringLiteral("photo.jpg"));
+        QVERIFY(photo.save(path));
+        QProcess program;
+        program.start(QStringLiteral(GLINT_QUIT_WHILE_DECODING), {path});
+        QVERIFY(program.waitForFinished(testsupport::scaledTimeout(60000)));
+        // The sanitizer builds fail the program on any fault of its teardown.
+        const QString errors = QString::fromLocal8Bit(program.readAllStandardError());
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(program.exitCode() == 0, qPrintable(errors));
     }
 
     void rootFolderGivesASingleDelimiter()

@@ -11,6 +11,7 @@
 #include "show/glintwave1.h"
 #include "tests/support/apptestmain.h"
 #include "tests/support/recordingseams.h"
+#include "tests/support/testfiles.h"
 #include "tests/support/testsupport.h"
 #include "tools/control1.h"
 
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSemaphore>
 #include <QTest>
 #include <QThread>
 #include <QUrl>
@@ -247,6 +249,51 @@ private Q_SLOTS:
         QCOMPARE(received.size(), 5);
         QCOMPARE(received.at(3), QStringLiteral("7x3"));
         QCOMPARE(received.at(4), QString::number(0xFF220000u, 16));
+    }
+
+    void aTickWhileSendWaitsForItsEncodeLeavesThatEncodeToRun()
+    {
+        PeerProcess peer;
+        QVERIFY(peer.start(m_port));
+        SetSend1->FindNetBtnClick(nullptr);
+        QVERIFY(testsupport::waitUntil([] { return SetSend1->CMBUSERS->count() == 1; }));
+        show().LightMaterialSource1.setTexture(filled(0xFF110000, 9, 5));
+        testsupport::Sandbox sandbox;
+        show().PICTURE_ARR[0] = testfiles::writePng(sandbox.filePath(QStringLiteral("tick.png")), 0xFF220000);
+        show().PICTURE_ARR[1] = show().PICTURE_ARR[0];
+        show().PICTURE_CTN = 2;
+        show().CURPATH_CTN = 0;
+        show().prepareNextPicture();
+        platform::core::WorkerPool &pool = platform::core::WorkerPool::pictures();
+        pool.waitForDone();
+
+        QSemaphore open;
+        QString sendError;
+        bool ran = false;
+        {
+            // Send waits for the encode that the dialog queued behind other work; the tick puts a
+            // new picture on the centre meanwhile, and the dialog encodes that one ahead too.
+            testsupport::HeldWorkers held([&] {
+                show().Timer1.fire();
+                open.release(pool.threads());
+            });
+            for (int i = 0; i < pool.threads(); ++i)
+                pool.start([&open] { open.acquire(); }, nullptr);
+            OpenDialog dialog;
+            platform::core::ModalShow::install(&dialog);
+            Control1->SendBtnClick(nullptr);
+            sendError = raisedMessage([] { SetSend1->SendPictBtnClick(nullptr); });
+            ran = held.ran();
+            if (!ran)
+                open.release(pool.threads());
+        }
+        QVERIFY(ran);
+        QCOMPARE(sendError, QString());
+        QCOMPARE(colourOf(show().LightMaterialSource1), QRgb(0xFF220000));
+        const QStringList received = peer.waitForLine(QStringLiteral("RESOURCE ")).split(QLatin1Char(' '));
+        QCOMPARE(received.size(), 5);
+        QCOMPARE(received.at(3), QStringLiteral("9x5"));
+        QCOMPARE(received.at(4), QString::number(0xFF110000u, 16));
     }
 
     void sendIsRefused_data()

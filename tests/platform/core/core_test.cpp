@@ -19,6 +19,7 @@
 #include <QtTest>
 #include <atomic>
 #include <functional>
+#include <future>
 #include <map>
 
 using namespace platform::core;
@@ -627,6 +628,32 @@ private Q_SLOTS:
         open.release();
         pool.waitForDone();
         QCOMPARE(ran.load(), 100);
+        QCOMPARE(pool.waiting(), 0);
+    }
+
+    void aClosedWorkerPoolEndsWhatRunsDropsWhatWaitsAndTakesNoMore()
+    {
+        WorkerPool pool(QStringLiteral("test"), 1, 3);
+        QSemaphore open;
+        std::atomic<int> ran{0};
+        pool.start(
+            [&] {
+                open.acquire();
+                ran += 1;
+            },
+            nullptr);
+        QVERIFY(testsupport::waitUntil([&] { return pool.waiting() == 0; }));
+        pool.start([&ran] { ran += 10; }, nullptr);
+
+        // Closed on another thread, since it blocks until the running step has ended.
+        auto closing = std::async(std::launch::async, [&pool] { pool.close(); });
+        const QString refused = QStringLiteral("The test pool takes no more work");
+        QVERIFY(testsupport::waitUntil([&] {
+            return testsupport::raisedMessage([&] { pool.start([&ran] { ran += 100; }, nullptr); }) == refused;
+        }));
+        open.release();
+        closing.wait();
+        QCOMPARE(ran.load(), 1);
         QCOMPARE(pool.waiting(), 0);
     }
 

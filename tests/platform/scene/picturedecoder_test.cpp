@@ -37,10 +37,12 @@ QString writeFile(const testsupport::Sandbox &sandbox, const QString &name, cons
     return path;
 }
 
-QByteArray encoded(const QSize &size, const char *format = "PNG")
+QByteArray encoded(const QSize &size, const char *format = "PNG", QImage::Format pixels = QImage::Format_RGB32)
 {
     QImage picture(size, QImage::Format_RGB32);
     picture.fill(Qt::darkCyan);
+    if (pixels != picture.format())
+        picture = picture.convertToFormat(pixels);
     QByteArray data;
     QBuffer buffer(&data);
     buffer.open(QIODevice::WriteOnly);
@@ -77,6 +79,11 @@ private Q_SLOTS:
         // Bytes after the end marker are no part of the picture (cameras append such data).
         QTest::addRow("JPEG with bytes after its end") << jpeg + QByteArray(100, '\xFF') + "tail" << QSize(64, 48);
         QTest::addRow("larger than a texture, scaled down") << encoded({4100, 1025}) << QSize(2048, 512);
+        // Scaled to a texture's side, the short side would round to no pixel at all.
+        QTest::addRow("3000 x 1 PNG keeps one row") << encoded({3000, 1}) << QSize(2048, 1);
+        QTest::addRow("1 x 3000 PNG keeps one column") << encoded({1, 3000}) << QSize(1, 2048);
+        // libjpeg's widest picture.
+        QTest::addRow("65500 x 31 JPEG keeps one row") << encoded({65500, 31}, "JPEG") << QSize(2048, 1);
         // Its screen is 65535 x 511 while its reader reports the frame's 8 x 511; 511 * 2048 / 65535
         // rounds down to 15.
         QTest::addRow("GIF larger than it says, scaled down")
@@ -111,6 +118,12 @@ private Q_SLOTS:
         QImage grey(9, 3, QImage::Format_Grayscale8);
         grey.fill(90);
         QTest::addRow("grey is made RGB, same size") << grey << QSize(9, 3) << qRgb(90, 90, 90) << QImage::Format_RGB32;
+        QImage greyStripes(4, 2, QImage::Format_Grayscale8);
+        for (int x = 0; x < 4; ++x)
+            for (int y = 0; y < 2; ++y)
+                greyStripes.setPixel(x, y, x % 2 ? qRgb(200, 200, 200) : qRgb(100, 100, 100));
+        QTest::addRow("grey is made RGB as it shrinks")
+            << greyStripes << QSize(2, 1) << qRgb(150, 150, 150) << QImage::Format_RGB32;
         QTest::addRow("one pixel of a long row") << stripes << QSize(1, 1) << qRgb(100, 50, 50) << QImage::Format_RGB32;
     }
     void shrinkingAveragesWhatEachPixelCovers()
@@ -125,8 +138,21 @@ private Q_SLOTS:
         QCOMPARE(shrunk.pixel(0, 0), firstPixel);
     }
 
-    void aLargePictureDecodesWithoutQtsGlobalPool()
+    void largePicturesDecodeWithoutQtsGlobalPool_data()
     {
+        QTest::addColumn<QByteArray>("data");
+        const QSize size(4100, 1025);
+        QTest::addRow("8-bit RGB PNG") << encoded(size);
+        // Qt's readers scale these smoothly, over the global pool, when asked for a smaller size:
+        // a JPEG at a size that is no eighth of its own, PNG that is not 8-bit RGB.
+        QTest::addRow("JPEG") << encoded(size, "JPEG");
+        QTest::addRow("palette PNG") << encoded(size, "PNG", QImage::Format_Indexed8);
+        QTest::addRow("grey PNG") << encoded(size, "PNG", QImage::Format_Grayscale8);
+        QTest::addRow("16-bit PNG") << encoded(size, "PNG", QImage::Format_RGBX64);
+    }
+    void largePicturesDecodeWithoutQtsGlobalPool()
+    {
+        QFETCH(QByteArray, data);
         // Qt3D runs the jobs that every frame waits for on the global pool: a decode that put
         // its scaling there would stall the frames, and here, with the pool held, never end.
         QThreadPool &global = *QThreadPool::globalInstance();
@@ -134,7 +160,6 @@ private Q_SLOTS:
         global.setMaxThreadCount(1);
         QSemaphore open;
         global.start([&open] { open.acquire(); });
-        const QByteArray data = encoded({4100, 1025});
         auto decoded = std::async(std::launch::async,
                                   [&data] { return PictureDecoder::decode(data, QStringLiteral("memory")).size(); });
         const bool done =

@@ -29,6 +29,24 @@ void listMusic(const QStringList &paths)
     show().MPLAY_CTN = 0;
 }
 
+QString writeTone(const testsupport::Sandbox &sandbox, const char *name, double seconds)
+{
+    const QString path = sandbox.filePath(QLatin1String(name));
+    testfiles::writeWav(path, seconds);
+    return path;
+}
+
+// A slideshow of a red picture, then a blue one.
+void listRedAndBluePictures(const testsupport::Sandbox &sandbox)
+{
+    for (int i = 0; i < 2; ++i) {
+        show().PICTURE_ARR[size_t(i)] = sandbox.filePath(QStringLiteral("p%1.png").arg(i));
+        testfiles::writePng(show().PICTURE_ARR[size_t(i)], i ? Qt::blue : Qt::red);
+    }
+    show().PICTURE_CTN = 2;
+    show().CURPATH_CTN = 0;
+}
+
 bool playedToTheEnd()
 {
     return testsupport::waitUntil([] { return show().MediaPlayer1.state() != TMediaState::Playing; }, 5000);
@@ -76,10 +94,8 @@ private Q_SLOTS:
     void aTickWhileTheFileIsStillLoadingLetsItPlay()
     {
         testsupport::Sandbox sandbox;
-        const QString first = sandbox.filePath(QStringLiteral("first.wav"));
-        const QString second = sandbox.filePath(QStringLiteral("second.wav"));
-        testfiles::writeWav(first, 0.5);
-        testfiles::writeWav(second, 0.3);
+        const QString first = writeTone(sandbox, "first.wav", 0.5);
+        const QString second = writeTone(sandbox, "second.wav", 0.3);
         listMusic({first, second});
 
         show().Timer2.fire();
@@ -117,10 +133,8 @@ private Q_SLOTS:
     void closingTheShowWindowStopsTheFileAndTheNextOneFollowsWhileHidden()
     {
         testsupport::Sandbox sandbox;
-        const QString first = sandbox.filePath(QStringLiteral("first.wav"));
-        const QString second = sandbox.filePath(QStringLiteral("second.wav"));
-        testfiles::writeWav(first, 3);
-        testfiles::writeWav(second, 0.3);
+        const QString first = writeTone(sandbox, "first.wav", 3);
+        const QString second = writeTone(sandbox, "second.wav", 0.3);
         listMusic({first, second});
         show().Timer2.fire();
         QCOMPARE(show().MediaPlayer1.state(), TMediaState::Playing);
@@ -157,17 +171,10 @@ private Q_SLOTS:
         const int hungBefore = audio.hanging();
 
         testsupport::Sandbox sandbox;
-        const QString first = sandbox.filePath(QStringLiteral("first.wav"));
-        const QString second = sandbox.filePath(QStringLiteral("second.wav"));
-        testfiles::writeWav(first, 0.2);
-        testfiles::writeWav(second, 0.2);
+        const QString first = writeTone(sandbox, "first.wav", 0.2);
+        const QString second = writeTone(sandbox, "second.wav", 0.2);
         listMusic({first, second});
-        for (int i = 0; i < 2; ++i) {
-            show().PICTURE_ARR[size_t(i)] = sandbox.filePath(QStringLiteral("p%1.png").arg(i));
-            testfiles::writePng(show().PICTURE_ARR[size_t(i)], i ? Qt::blue : Qt::red);
-        }
-        show().PICTURE_CTN = 2;
-        show().CURPATH_CTN = 0;
+        listRedAndBluePictures(sandbox);
 
         testsupport::LoopLatencyProbe probe;
         audio.hangNext(hang);
@@ -200,11 +207,7 @@ private Q_SLOTS:
     void theSlideshowGoesOnWhileTheWindowIsHidden()
     {
         testsupport::Sandbox sandbox;
-        for (int i = 0; i < 2; ++i) {
-            show().PICTURE_ARR[size_t(i)] = sandbox.filePath(QStringLiteral("p%1.png").arg(i));
-            testfiles::writePng(show().PICTURE_ARR[size_t(i)], i ? Qt::blue : Qt::red);
-        }
-        show().PICTURE_CTN = 2;
+        listRedAndBluePictures(sandbox);
         show().Sphere1DblClick(nullptr);
         show().close();
         show().Timer1.fire();

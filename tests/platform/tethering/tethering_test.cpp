@@ -13,12 +13,14 @@
 
 #include <QBuffer>
 #include <QCborMap>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QUdpSocket>
 #include <QUrl>
@@ -591,6 +593,9 @@ private Q_SLOTS:
             QVERIFY(writtenWithoutEvents(*socket));
             socket->disconnectFromHost();
         }
+        // The network thread may read connections in any order: the last picture must come after
+        // these have been taken in. Posted events bring them in; the handler's timer stays still.
+        QVERIFY(arrivedWithoutHandler(int(heldFrom.size())));
         std::vector<std::unique_ptr<QTcpSocket>> transfers;
         if (lacking >= 0) {
             // The largest payload, and one that fills the address's bytes up to the last picture.
@@ -790,6 +795,18 @@ private:
     }
 
     // A connection to our manager from `from`, opened without running our event loop.
+    // Whether `count` pictures wait for the handler, taking in the network thread's results but
+    // running no timer, so that none reaches the handler.
+    bool arrivedWithoutHandler(int count)
+    {
+        const QDeadlineTimer deadline(testsupport::scaledTimeout(5000));
+        while (m_manager->resourcesWaiting() < count && !deadline.hasExpired()) {
+            QCoreApplication::sendPostedEvents();
+            QThread::msleep(5);
+        }
+        return m_manager->resourcesWaiting() == count;
+    }
+
     std::unique_ptr<QTcpSocket> connectedFromWithoutEvents(const QHostAddress &from)
     {
         auto socket = std::make_unique<QTcpSocket>();

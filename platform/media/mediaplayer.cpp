@@ -38,7 +38,8 @@ void MediaPlayer::setFileName(const QString &path)
 
 void MediaPlayer::play()
 {
-    if (!playableReport() || state() == TMediaState::Playing)
+    // Without media there is nothing to play; while playing, playback goes on.
+    if (state() != TMediaState::Stopped)
         return;
     m_playing = true;
     m_posted = m_session->post(PlayerSession::Command::Play);
